@@ -1,0 +1,18 @@
+// The library's pseudo-random generator: integers 0 to 32767.
+//
+// Each thread has its own generator state (as the Windows run-time keeps rand), so managers
+// playing on different threads never race; on one thread the sequence is the classic linear
+// congruential one, state x 214013 + 2531011, value = bits 16 to 30 of the state.
+#ifndef UIANIM_FRAME_RANDOM_H
+#define UIANIM_FRAME_RANDOM_H
+
+#include <cstdint>
+
+constexpr int32_t kRandomMax = 32767;
+
+void SeedRandom(uint32_t seed);
+// Reseeds from the calendar time in whole seconds (the random effects do so in Init).
+void SeedRandomFromTime();
+int32_t NextRandom();
+
+#endif  // UIANIM_FRAME_RANDOM_H

@@ -27,7 +27,9 @@ static_assert(offsetof(AnimationItem, effect) == 48, "effect");
 
 extern "C" {
 
-UIANIMATION_API IUIAnimation* GetAnimation() { return new (std::nothrow) CAniEffect(); }
+UIANIMATION_API IUIAnimation* GetAnimation() {
+  return new (std::nothrow) CAniEffect();
+}
 
 UIANIMATION_API int ReleaseAnimation(IUIAnimation** manager) {
   if (!manager) return 1;

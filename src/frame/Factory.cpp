@@ -24,18 +24,18 @@
 // #include "effects/planar/CSlideEffect.h"
 // #include "effects/planar/CStackEffect.h"
 // #include "effects/planar/CZoomEffect.h"
-// #include "effects/spatial/CCubeEffect.h"
-// #include "effects/spatial/CCubeInsideEffect.h"
+#include "effects/spatial/CCubeEffect.h"
+#include "effects/spatial/CCubeInsideEffect.h"
 // #include "effects/spatial/CDoorEffect.h"
-// #include "effects/spatial/CFlipEffect.h"
+#include "effects/spatial/CFlipEffect.h"
 // #include "effects/spatial/CFoldEffect.h"
 // #include "effects/spatial/CFunnelEffect.h"
 // #include "effects/spatial/CPatchFlipEffect.h"
 // #include "effects/spatial/CScatterEffect.h"
-// #include "effects/spatial/CSpatialRotateEffect.h"
-// #include "effects/spatial/CSpatialmotionEffect.h"
+#include "effects/spatial/CSpatialRotateEffect.h"
+#include "effects/spatial/CSpatialmotionEffect.h"
 // #include "effects/spatial/CSwingEffect.h"
-// #include "effects/spatial/CTriangularprismEffect.h"
+#include "effects/spatial/CTriangularprismEffect.h"
 
 namespace {
 
@@ -46,46 +46,50 @@ CAnimation* Make() {
 
 // A row whose creator is null belongs to a class that is not available yet.
 const EffectClassInfo kEffectClasses[] = {
-    {"CFlipEffect", 1, 4, nullptr},               // Make<CFlipEffect>
-    {"CMosaicEffect", 5, 5, nullptr},             // Make<CMosaicEffect>
-    {"CSlideEffect", 6, 9, nullptr},              // Make<CSlideEffect>
-    {"CBandSlideEffect", 10, 11, nullptr},        // Make<CBandSlideEffect>
-    {"CBlindsEffect", 12, 13, nullptr},           // Make<CBlindsEffect>
-    {"CSepcialBlindsEffect", 14, 15, nullptr},    // Make<CSepcialBlindsEffect>
-    {"CScanEffect", 16, 19, nullptr},             // Make<CScanEffect>
-    {"CInertiaSlideEffect", 20, 23, nullptr},     // Make<CInertiaSlideEffect>
+    {"CFlipEffect", 1, 4, Make<CFlipEffect>},
+    {"CMosaicEffect", 5, 5, nullptr},           // Make<CMosaicEffect>
+    {"CSlideEffect", 6, 9, nullptr},            // Make<CSlideEffect>
+    {"CBandSlideEffect", 10, 11, nullptr},      // Make<CBandSlideEffect>
+    {"CBlindsEffect", 12, 13, nullptr},         // Make<CBlindsEffect>
+    {"CSepcialBlindsEffect", 14, 15, nullptr},  // Make<CSepcialBlindsEffect>
+    {"CScanEffect", 16, 19, nullptr},           // Make<CScanEffect>
+    {"CInertiaSlideEffect", 20, 23, nullptr},   // Make<CInertiaSlideEffect>
     {"CFadeEffect", 24, 24, Make<CFadeEffect>},
-    {"CZoomEffect", 25, 25, nullptr},             // Make<CZoomEffect>
-    {"CShrinkEffect", 26, 26, nullptr},           // Make<CShrinkEffect>
-    {"CSwingEffect", 27, 27, nullptr},            // Make<CSwingEffect>
-    {"CFunnelEffect", 28, 28, nullptr},           // Make<CFunnelEffect>
+    {"CZoomEffect", 25, 25, nullptr},    // Make<CZoomEffect>
+    {"CShrinkEffect", 26, 26, nullptr},  // Make<CShrinkEffect>
+    {"CSwingEffect", 27, 27, nullptr},   // Make<CSwingEffect>
+    {"CFunnelEffect", 28, 28, nullptr},  // Make<CFunnelEffect>
     {"CNoiseEffect", 29, 29, Make<CNoiseEffect>},
-    {"CCubeEffect", 30, 33, nullptr},             // Make<CCubeEffect>
-    {"CGradualEraseEffect", 34, 37, nullptr},     // Make<CGradualEraseEffect>
-    {"CPushEffect", 38, 41, nullptr},             // Make<CPushEffect>
+    {"CCubeEffect", 30, 33, Make<CCubeEffect>},
+    {"CGradualEraseEffect", 34, 37, nullptr},  // Make<CGradualEraseEffect>
+    {"CPushEffect", 38, 41, nullptr},          // Make<CPushEffect>
     {"CDissolveEffect", 42, 42, Make<CDissolveEffect>},
-    {"CCurtainEffect", 43, 43, nullptr},          // Make<CCurtainEffect>
-    {"CTriangularprismEffect", 44, 47, nullptr},  // Make<CTriangularprismEffect>
-    {"CCubeInsideEffect", 48, 51, nullptr},       // Make<CCubeInsideEffect>
-    {"CSpatialmotionEffect", 52, 55, nullptr},    // Make<CSpatialmotionEffect>
-    {"CPatchFlipEffect", 56, 56, nullptr},        // Make<CPatchFlipEffect>
-    {"CSpatialRotateEffect", 57, 60, nullptr},    // Make<CSpatialRotateEffect>
-    {"CDoorEffect", 61, 61, nullptr},             // Make<CDoorEffect>
-    {"CWhirlPoolEffect", 62, 62, nullptr},        // Make<CWhirlPoolEffect>
-    {"CScatterEffect", 63, 63, nullptr},          // Make<CScatterEffect>
-    {"CDampSlideEffect", 64, 71, nullptr},        // Make<CDampSlideEffect>
-    {"CBlurEffect", 72, 72, nullptr},             // Make<CBlurEffect>
-    {"CWaveEffect", 73, 73, nullptr},             // Make<CWaveEffect>
-    {"CZoomBlurEffect", 74, 74, nullptr},         // Make<CZoomBlurEffect>
-    {"CFoldEffect", 75, 76, nullptr},             // Make<CFoldEffect>
-    {"CStackEffect", 77, 80, nullptr},            // Make<CStackEffect>
+    {"CCurtainEffect", 43, 43, nullptr},  // Make<CCurtainEffect>
+    {"CTriangularprismEffect", 44, 47, Make<CTriangularprismEffect>},
+    {"CCubeInsideEffect", 48, 51, Make<CCubeInsideEffect>},
+    {"CSpatialmotionEffect", 52, 55, Make<CSpatialmotionEffect>},
+    {"CPatchFlipEffect", 56, 56, nullptr},  // Make<CPatchFlipEffect>
+    {"CSpatialRotateEffect", 57, 60, Make<CSpatialRotateEffect>},
+    {"CDoorEffect", 61, 61, nullptr},       // Make<CDoorEffect>
+    {"CWhirlPoolEffect", 62, 62, nullptr},  // Make<CWhirlPoolEffect>
+    {"CScatterEffect", 63, 63, nullptr},    // Make<CScatterEffect>
+    {"CDampSlideEffect", 64, 71, nullptr},  // Make<CDampSlideEffect>
+    {"CBlurEffect", 72, 72, nullptr},       // Make<CBlurEffect>
+    {"CWaveEffect", 73, 73, nullptr},       // Make<CWaveEffect>
+    {"CZoomBlurEffect", 74, 74, nullptr},   // Make<CZoomBlurEffect>
+    {"CFoldEffect", 75, 76, nullptr},       // Make<CFoldEffect>
+    {"CStackEffect", 77, 80, nullptr},      // Make<CStackEffect>
 };
 
 }  // namespace
 
-const EffectClassInfo* EffectClasses() { return kEffectClasses; }
+const EffectClassInfo* EffectClasses() {
+  return kEffectClasses;
+}
 
-size_t EffectClassCount() { return sizeof(kEffectClasses) / sizeof(kEffectClasses[0]); }
+size_t EffectClassCount() {
+  return sizeof(kEffectClasses) / sizeof(kEffectClasses[0]);
+}
 
 const EffectClassInfo* FindEffectClass(uint32_t type) {
   if (type - 1 > kLastType - 1) return nullptr;
@@ -95,7 +99,17 @@ const EffectClassInfo* FindEffectClass(uint32_t type) {
   return nullptr;
 }
 
+namespace {
+CAnimation* (*effectMakerForTesting)(uint32_t type) = nullptr;
+}
+
+void SetEffectMakerForTesting(CAnimation* (*maker)(uint32_t type)) {
+  effectMakerForTesting = maker;
+}
+
 CAnimation* CreateAnimation(uint32_t type) {
   const EffectClassInfo* info = FindEffectClass(type);
-  return info && info->create ? info->create() : nullptr;
+  if (!info) return nullptr;
+  if (effectMakerForTesting) return effectMakerForTesting(type);
+  return info->create ? info->create() : nullptr;
 }

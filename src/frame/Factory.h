@@ -27,4 +27,8 @@ const EffectClassInfo* FindEffectClass(uint32_t type);
 // the object cannot be allocated. The caller calls Release, then deletes it.
 CAnimation* CreateAnimation(uint32_t type);
 
+// Makes CreateAnimation build every effect with maker (null restores the table). Test use
+// only, while no manager runs on another thread.
+void SetEffectMakerForTesting(CAnimation* (*maker)(uint32_t type));
+
 #endif  // UIANIM_FRAME_FACTORY_H

@@ -6,9 +6,13 @@ namespace {
 thread_local uint32_t randomState = 1;
 }
 
-void SeedRandom(uint32_t seed) { randomState = seed; }
+void SeedRandom(uint32_t seed) {
+  randomState = seed;
+}
 
-void SeedRandomFromTime() { SeedRandom(platform::CalendarSeconds()); }
+void SeedRandomFromTime() {
+  SeedRandom(platform::CalendarSeconds());
+}
 
 int32_t NextRandom() {
   randomState = randomState * 214013u + 2531011u;

@@ -58,6 +58,8 @@ uint32_t CalendarSeconds() {
   return clock ? clock->CalendarSeconds() : static_cast<uint32_t>(std::time(nullptr));
 }
 
-void SetClockForTesting(Clock* clock) { testClock.store(clock, std::memory_order_release); }
+void SetClockForTesting(Clock* clock) {
+  testClock.store(clock, std::memory_order_release);
+}
 
 }  // namespace platform

@@ -15,9 +15,13 @@
 constexpr int32_t kInvalidInt = INT32_MIN;
 
 // True when trunc(x) fits in an int32 (false for NaN).
-inline bool FitsInt32(double x) { return x > -2147483649.0 && x < 2147483648.0; }
+inline bool FitsInt32(double x) {
+  return x > -2147483649.0 && x < 2147483648.0;
+}
 
-inline int32_t TruncToInt(double x) { return FitsInt32(x) ? static_cast<int32_t>(x) : kInvalidInt; }
+inline int32_t TruncToInt(double x) {
+  return FitsInt32(x) ? static_cast<int32_t>(x) : kInvalidInt;
+}
 
 inline int32_t RoundHalfAway(float x) {
   const double wide = x;

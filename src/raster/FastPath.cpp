@@ -10,6 +10,10 @@ std::atomic<bool> fastPaths{true};
 #endif
 }  // namespace
 
-bool FastPathsEnabled() { return fastPaths.load(std::memory_order_relaxed); }
+bool FastPathsEnabled() {
+  return fastPaths.load(std::memory_order_relaxed);
+}
 
-void SetFastPathsEnabled(bool enabled) { fastPaths.store(enabled, std::memory_order_relaxed); }
+void SetFastPathsEnabled(bool enabled) {
+  fastPaths.store(enabled, std::memory_order_relaxed);
+}

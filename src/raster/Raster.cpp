@@ -38,7 +38,9 @@ void CopyRect(uint32_t* destination, int32_t destinationStride, int32_t left, in
   }
 }
 
-int32_t AlphaFactorFixed(double factor) { return TruncToInt(factor * 65536.0); }
+int32_t AlphaFactorFixed(double factor) {
+  return TruncToInt(factor * 65536.0);
+}
 
 void ScaleAlphaPixels(uint32_t* pixels, size_t count, int32_t k) {
   const uint32_t factor = static_cast<uint32_t>(k);

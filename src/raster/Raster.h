@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-inline uint32_t AlphaOf(uint32_t pixel) { return pixel >> 24; }
+inline uint32_t AlphaOf(uint32_t pixel) {
+  return pixel >> 24;
+}
 
 // Sets every pixel of the rectangle to 0 (all four bytes).
 void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int32_t right,

@@ -10,7 +10,9 @@ FakeClock::FakeClock(uint32_t calendarSeconds) : seconds(calendarSeconds) {
   platform::SetClockForTesting(this);
 }
 
-FakeClock::~FakeClock() { platform::SetClockForTesting(nullptr); }
+FakeClock::~FakeClock() {
+  platform::SetClockForTesting(nullptr);
+}
 
 void RecordingHost::OnAnimationStart(uint32_t key, uint32_t type) {
   log.push_back("start " + std::to_string(key) + " " + std::to_string(type));
@@ -108,7 +110,8 @@ PlayedAnimation PlayAnimation(uint32_t type, int32_t width, int32_t height, int 
   IUIAnimation* manager = GetAnimation();
   AnimationParam param{7, 0, 0, width, height, buffer.data(), type, 1, show};
   result.added = manager->AddAnimation(&param) == 1;
-  if (target) std::copy(target->begin(), target->begin() + static_cast<ptrdiff_t>(count), buffer.data());
+  if (target)
+    std::copy(target->begin(), target->begin() + static_cast<ptrdiff_t>(count), buffer.data());
   result.afterAdd = buffer.Contents();
   RecordingHost host;
   host.onStep = [&] {

@@ -56,7 +56,7 @@ class RecordingHost : public IAnimationCallback {
   // Buffers copied at each step, one list of frames per watched buffer.
   void WatchBuffer(const uint32_t* pixels, size_t count);
 
-  std::vector<std::string> log;     // "start k t", "end k t", "step", "continue"
+  std::vector<std::string> log;              // "start k t", "end k t", "step", "continue"
   std::vector<std::vector<Picture>> frames;  // frames[watch][step]
   int steps = 0;
   std::function<void(uint32_t key, uint32_t type)> onStart;
@@ -100,9 +100,9 @@ class GuardedBuffer {
 struct PlayedAnimation {
   std::vector<Picture> frames;  // the target after each frame, frame 1 first
   bool added = false;
-  bool guardsIntact = true;     // checked after every frame
-  Picture afterAdd;             // the target right after AddAnimation
-  bool stoppedEarly = false;    // still running after kMaxPlayedFrames frames
+  bool guardsIntact = true;   // checked after every frame
+  Picture afterAdd;           // the target right after AddAnimation
+  bool stoppedEarly = false;  // still running after kMaxPlayedFrames frames
 };
 
 constexpr size_t kMaxPlayedFrames = 5000;

@@ -18,19 +18,22 @@ std::vector<uint32_t> BuiltinPicture(int width, int height) {
   const int margin = std::max(1, width / 20);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const double u = width > 1 ? double(x) / (width - 1) : 0, v = height > 1 ? double(y) / (height - 1) : 0;
+      const double u = width > 1 ? double(x) / (width - 1) : 0,
+                   v = height > 1 ? double(y) / (height - 1) : 0;
       uint32_t pixel;
       if (y < title) {
         // Title bar: a blue gradient with a light caption block.
         pixel = Pack(30 + int(60 * u), 70 + int(60 * u), 160 + int(80 * u), 255);
-        if (x > margin && x < width / 2 && y > title / 4 && y < title * 3 / 4) pixel = Pack(235, 240, 250, 255);
+        if (x > margin && x < width / 2 && y > title / 4 && y < title * 3 / 4)
+          pixel = Pack(235, 240, 250, 255);
       } else {
         // Body: a warm vertical gradient.
         pixel = Pack(245 - int(40 * v), 240 - int(30 * v), 225 - int(60 * v), 255);
         const int line = std::max(3, height / 16);
         const int row = (y - title) / line, inRow = (y - title) % line;
         // Lines of text-like blocks, words of varying length.
-        if (x > margin && x < width * 3 / 5 && inRow > line / 4 && inRow < line * 3 / 4 && row % 2 == 0) {
+        if (x > margin && x < width * 3 / 5 && inRow > line / 4 && inRow < line * 3 / 4 &&
+            row % 2 == 0) {
           const int word = (x / std::max(2, width / 25) + row * 7) % 5;
           if (word != 0) pixel = Pack(60 + 10 * word, 60, 70 + 20 * (row % 3), 255);
         }

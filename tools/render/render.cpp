@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> target = picture;
   IUIAnimation* manager = GetAnimation();
   if (!manager) return Fail("cannot create an animation manager");
-  AnimationParam param{1, 0, 0, width, height, target.data(), options.type, 1,
-                       options.show ? 1 : 0};
+  AnimationParam param{
+      1, 0, 0, width, height, target.data(), options.type, 1, options.show ? 1 : 0};
   if (!manager->AddAnimation(&param)) {
     ReleaseAnimation(&manager);
     return Fail("the library refused type " + std::to_string(options.type));
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       return Fail(error);
     }
   }
-  std::printf("type %u %s: %zu frames written to %s/\n", options.type,
-              options.show ? "in" : "out", recorder.frames.size(), options.out.c_str());
+  std::printf("type %u %s: %zu frames written to %s/\n", options.type, options.show ? "in" : "out",
+              recorder.frames.size(), options.out.c_str());
   return 0;
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the builds, tools and tests need; does nothing when they are all
+# present. Runs non-interactively (CI has no standard input).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev valgrind
+  libgtest-dev libbenchmark-dev libopencv-dev
+  libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
+  chromium xvfb xauth imagemagick
+  g++-multilib mingw-w64 wine wine32:i386
+)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_if_needed dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+sudo_if_needed apt-get update -q
+sudo_if_needed apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh Debian machine: installs what is needed, then builds and tests
+#   1. the optimised native build (unit tests, export check, tools end to end, benchmark smoke),
+#   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   3. the native 32-bit build (layout checks and unit tests),
+#   4. the 32-bit Windows DLL under Wine,
+# and checks the formatting of the sources.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+
+section() { printf '\n==== %s ====\n' "$*"; }
+
+section "optimised build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build/release
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+section "AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUIANIM_SANITIZE=ON \
+  -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF >/dev/null
+ninja -C build/asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+if [ -x scripts/test-m32.sh ]; then
+  section "32-bit native build"
+  scripts/test-m32.sh
+fi
+
+if [ -x scripts/test-windows.sh ]; then
+  section "32-bit Windows DLL under Wine"
+  scripts/test-windows.sh
+fi
+
+section "formatting"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+echo "all tests passed"

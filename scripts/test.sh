@@ -4,6 +4,7 @@
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. the native 32-bit build (layout checks and unit tests),
 #   4. the 32-bit Windows DLL under Wine,
+#   5. a bounded fuzzing run and a valgrind memcheck run over every type,
 # and checks the formatting of the sources.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,6 +35,20 @@ if [ -x scripts/test-windows.sh ]; then
   section "32-bit Windows DLL under Wine"
   scripts/test-windows.sh
 fi
+
+section "fuzzing (libFuzzer, about a minute)"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DUIANIM_SANITIZE=ON -DUIANIM_BUILD_FUZZER=ON -DUIANIM_BUILD_TESTS=OFF -DUIANIM_BUILD_TOOLS=OFF \
+  -DUIANIM_BUILD_BENCH=OFF >/dev/null
+ninja -C build/fuzz uianim_fuzz
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+build/fuzz/tests/fuzz/uianim_fuzz -max_total_time="${UIANIM_FUZZ_SECONDS:-60}" -timeout=30 \
+  -print_final_stats=1 "$corpus" tests/fuzz/corpus
+
+section "valgrind memcheck over every type"
+valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+  build/release/tests/uianim_tests --gtest_filter='AllTypes/EffectContract*' --gtest_brief=1
 
 section "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -3,38 +3,38 @@
 #include <new>
 
 // One include and one row per effect class.
-// #include "effects/filter/CBlurEffect.h"
-// #include "effects/filter/CWaveEffect.h"
-// #include "effects/filter/CWhirlPoolEffect.h"
-// #include "effects/filter/CZoomBlurEffect.h"
-// #include "effects/planar/CBandSlideEffect.h"
-// #include "effects/planar/CBlindsEffect.h"
+#include "effects/filter/CBlurEffect.h"
+#include "effects/filter/CWaveEffect.h"
+#include "effects/filter/CWhirlPoolEffect.h"
+#include "effects/filter/CZoomBlurEffect.h"
+#include "effects/planar/CBandSlideEffect.h"
+#include "effects/planar/CBlindsEffect.h"
 // #include "effects/planar/CCurtainEffect.h"
-// #include "effects/planar/CDampSlideEffect.h"
+#include "effects/planar/CDampSlideEffect.h"
 #include "effects/planar/CDissolveEffect.h"
 #include "effects/planar/CFadeEffect.h"
-// #include "effects/planar/CGradualEraseEffect.h"
-// #include "effects/planar/CInertiaSlideEffect.h"
-// #include "effects/planar/CMosaicEffect.h"
+#include "effects/planar/CGradualEraseEffect.h"
+#include "effects/planar/CInertiaSlideEffect.h"
+#include "effects/planar/CMosaicEffect.h"
 #include "effects/planar/CNoiseEffect.h"
 // #include "effects/planar/CPushEffect.h"
-// #include "effects/planar/CScanEffect.h"
-// #include "effects/planar/CSepcialBlindsEffect.h"
+#include "effects/planar/CScanEffect.h"
+#include "effects/planar/CSepcialBlindsEffect.h"
 // #include "effects/planar/CShrinkEffect.h"
-// #include "effects/planar/CSlideEffect.h"
-// #include "effects/planar/CStackEffect.h"
+#include "effects/planar/CSlideEffect.h"
+#include "effects/planar/CStackEffect.h"
 // #include "effects/planar/CZoomEffect.h"
 #include "effects/spatial/CCubeEffect.h"
 #include "effects/spatial/CCubeInsideEffect.h"
-// #include "effects/spatial/CDoorEffect.h"
+#include "effects/spatial/CDoorEffect.h"
 #include "effects/spatial/CFlipEffect.h"
-// #include "effects/spatial/CFoldEffect.h"
-// #include "effects/spatial/CFunnelEffect.h"
-// #include "effects/spatial/CPatchFlipEffect.h"
-// #include "effects/spatial/CScatterEffect.h"
+#include "effects/spatial/CFoldEffect.h"
+#include "effects/spatial/CFunnelEffect.h"
+#include "effects/spatial/CPatchFlipEffect.h"
+#include "effects/spatial/CScatterEffect.h"
 #include "effects/spatial/CSpatialRotateEffect.h"
 #include "effects/spatial/CSpatialmotionEffect.h"
-// #include "effects/spatial/CSwingEffect.h"
+#include "effects/spatial/CSwingEffect.h"
 #include "effects/spatial/CTriangularprismEffect.h"
 
 namespace {
@@ -47,38 +47,38 @@ CAnimation* Make() {
 // A row whose creator is null belongs to a class that is not available yet.
 const EffectClassInfo kEffectClasses[] = {
     {"CFlipEffect", 1, 4, Make<CFlipEffect>},
-    {"CMosaicEffect", 5, 5, nullptr},           // Make<CMosaicEffect>
-    {"CSlideEffect", 6, 9, nullptr},            // Make<CSlideEffect>
-    {"CBandSlideEffect", 10, 11, nullptr},      // Make<CBandSlideEffect>
-    {"CBlindsEffect", 12, 13, nullptr},         // Make<CBlindsEffect>
-    {"CSepcialBlindsEffect", 14, 15, nullptr},  // Make<CSepcialBlindsEffect>
-    {"CScanEffect", 16, 19, nullptr},           // Make<CScanEffect>
-    {"CInertiaSlideEffect", 20, 23, nullptr},   // Make<CInertiaSlideEffect>
+    {"CMosaicEffect", 5, 5, Make<CMosaicEffect>},
+    {"CSlideEffect", 6, 9, Make<CSlideEffect>},
+    {"CBandSlideEffect", 10, 11, Make<CBandSlideEffect>},
+    {"CBlindsEffect", 12, 13, Make<CBlindsEffect>},
+    {"CSepcialBlindsEffect", 14, 15, Make<CSepcialBlindsEffect>},
+    {"CScanEffect", 16, 19, Make<CScanEffect>},
+    {"CInertiaSlideEffect", 20, 23, Make<CInertiaSlideEffect>},
     {"CFadeEffect", 24, 24, Make<CFadeEffect>},
     {"CZoomEffect", 25, 25, nullptr},    // Make<CZoomEffect>
     {"CShrinkEffect", 26, 26, nullptr},  // Make<CShrinkEffect>
-    {"CSwingEffect", 27, 27, nullptr},   // Make<CSwingEffect>
-    {"CFunnelEffect", 28, 28, nullptr},  // Make<CFunnelEffect>
+    {"CSwingEffect", 27, 27, Make<CSwingEffect>},
+    {"CFunnelEffect", 28, 28, Make<CFunnelEffect>},
     {"CNoiseEffect", 29, 29, Make<CNoiseEffect>},
     {"CCubeEffect", 30, 33, Make<CCubeEffect>},
-    {"CGradualEraseEffect", 34, 37, nullptr},  // Make<CGradualEraseEffect>
+    {"CGradualEraseEffect", 34, 37, Make<CGradualEraseEffect>},
     {"CPushEffect", 38, 41, nullptr},          // Make<CPushEffect>
     {"CDissolveEffect", 42, 42, Make<CDissolveEffect>},
     {"CCurtainEffect", 43, 43, nullptr},  // Make<CCurtainEffect>
     {"CTriangularprismEffect", 44, 47, Make<CTriangularprismEffect>},
     {"CCubeInsideEffect", 48, 51, Make<CCubeInsideEffect>},
     {"CSpatialmotionEffect", 52, 55, Make<CSpatialmotionEffect>},
-    {"CPatchFlipEffect", 56, 56, nullptr},  // Make<CPatchFlipEffect>
+    {"CPatchFlipEffect", 56, 56, Make<CPatchFlipEffect>},
     {"CSpatialRotateEffect", 57, 60, Make<CSpatialRotateEffect>},
-    {"CDoorEffect", 61, 61, nullptr},       // Make<CDoorEffect>
-    {"CWhirlPoolEffect", 62, 62, nullptr},  // Make<CWhirlPoolEffect>
-    {"CScatterEffect", 63, 63, nullptr},    // Make<CScatterEffect>
-    {"CDampSlideEffect", 64, 71, nullptr},  // Make<CDampSlideEffect>
-    {"CBlurEffect", 72, 72, nullptr},       // Make<CBlurEffect>
-    {"CWaveEffect", 73, 73, nullptr},       // Make<CWaveEffect>
-    {"CZoomBlurEffect", 74, 74, nullptr},   // Make<CZoomBlurEffect>
-    {"CFoldEffect", 75, 76, nullptr},       // Make<CFoldEffect>
-    {"CStackEffect", 77, 80, nullptr},      // Make<CStackEffect>
+    {"CDoorEffect", 61, 61, Make<CDoorEffect>},
+    {"CWhirlPoolEffect", 62, 62, Make<CWhirlPoolEffect>},
+    {"CScatterEffect", 63, 63, Make<CScatterEffect>},
+    {"CDampSlideEffect", 64, 71, Make<CDampSlideEffect>},
+    {"CBlurEffect", 72, 72, Make<CBlurEffect>},
+    {"CWaveEffect", 73, 73, Make<CWaveEffect>},
+    {"CZoomBlurEffect", 74, 74, Make<CZoomBlurEffect>},
+    {"CFoldEffect", 75, 76, Make<CFoldEffect>},
+    {"CStackEffect", 77, 80, Make<CStackEffect>},
 };
 
 }  // namespace

@@ -1,16 +1,14 @@
-// Reading and writing 32-bit pictures as PNG files (colour bytes 0, 1, 2 as red, green, blue).
+// Reading and writing pictures as 8-bit RGBA PNG files (bytes 0, 1, 2 as red, green, blue).
 #ifndef UIANIM_TOOLS_PNGFILE_H
 #define UIANIM_TOOLS_PNGFILE_H
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-// Reads a PNG into width x height pixels; returns false and sets error on failure.
-bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height,
-             std::string& error);
+#include "Picture.h"
+
+// Reads any PNG as RGBA; returns false and sets error when the file is not a readable PNG.
+bool ReadPng(const std::string& path, Picture& picture, std::string& error);
 // Writes through a temporary name renamed at the end, so no half-written file is left.
-bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
-              std::string& error);
+bool WritePng(const std::string& path, const Picture& picture, std::string& error);
 
 #endif

@@ -1,153 +1,183 @@
-// uianim-render: plays one effect through the library, as a host would, and writes every
-// frame as a PNG file.
-//
-//   uianim-render --type N [--direction in|out] [--size WxH] [--input picture.png]
-//                 [--out folder]
-#include <sys/stat.h>
+// uianim-render: plays effect types through the library, as a host would, and writes each
+// animation as an animated WebP, a contact sheet and PNG frames; --gallery renders every type
+// in both directions and writes an index.html to look at them. Run with --help for usage.
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BuiltinPicture.h"
-#include "PngFile.h"
-#include "UIAnimation.h"
+#include "Capture.h"
+#include "GalleryPage.h"
+#include "ImageFile.h"
+#include "Options.h"
+#include "OutputFiles.h"
+#include "Renderer.h"
+#include "TypeCatalogue.h"
 
 namespace {
 
-struct Options {
-  unsigned type = 0;
-  bool show = true;
-  int width = 320;
-  int height = 200;
-  std::string input;
-  std::string out = "frames";
-};
-
-int Fail(const std::string& message) {
+int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "uianim-render: %s\n", message.c_str());
-  return 2;
+  return code;
 }
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: uianim-render --type N [--direction in|out] [--size WxH] "
-               "[--input picture.png] [--out folder]\n");
+void OnInterrupt(int) {
+  RequestStop();
 }
 
-bool ParseUnsigned(const char* text, unsigned long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtoul(text, &end, 10);
-  return errno == 0 && end != text && *end == '\0' && text[0] != '-';
-}
-
-bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (i + 1 >= argc) {
-      error = "missing value after " + flag;
-      return false;
-    }
-    const char* value = argv[++i];
-    unsigned long number = 0;
-    if (flag == "--type") {
-      if (!ParseUnsigned(value, number) || number < 1 || number > 80) {
-        error = std::string("unknown type '") + value + "' (types are 1 to 80)";
-        return false;
-      }
-      options.type = static_cast<unsigned>(number);
-    } else if (flag == "--direction") {
-      if (std::strcmp(value, "in") && std::strcmp(value, "out")) {
-        error = std::string("direction must be in or out, not '") + value + "'";
-        return false;
-      }
-      options.show = std::strcmp(value, "in") == 0;
-    } else if (flag == "--size") {
-      int w = 0, h = 0;
-      char tail = 0;
-      if (std::sscanf(value, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 ||
-          h > 8192) {
-        error = std::string("impossible size '") + value + "' (WxH, 1 to 8192 each)";
-        return false;
-      }
-      options.width = w;
-      options.height = h;
-    } else if (flag == "--input") {
-      options.input = value;
-    } else if (flag == "--out") {
-      options.out = value;
-    } else {
-      error = "unknown option " + flag;
-      return false;
-    }
+bool LoadPicture(const RenderOptions& options, Picture& picture, std::string& error) {
+  if (options.input.empty()) {
+    picture = BuiltinPicture(options.width, options.height);
+    return true;
   }
-  if (options.type == 0) {
-    error = "--type is required";
+  if (!ReadPicture(options.input, picture, error)) return false;
+  if (options.sizeGiven) {
+    picture = ResizePicture(picture, options.width, options.height);
+  } else if (picture.width > kLargestSide || picture.height > kLargestSide) {
+    error = "'" + options.input + "' is larger than 4096 x 4096; choose a size with --size";
     return false;
   }
   return true;
 }
 
-// Records the target after every pass. Played at 1 ms per frame, every pass draws one frame.
-class FrameRecorder : public IAnimationCallback {
- public:
-  FrameRecorder(const uint32_t* pixels, size_t count) : pixels(pixels), count(count) {}
-  void OnAnimationStart(uint32_t, uint32_t) override {}
-  void OnAnimationEnd(uint32_t, uint32_t) override {}
-  void OnAnimationStep() override { frames.emplace_back(pixels, pixels + count); }
-  int CanContinue() override { return 1; }
+std::vector<Animation> AnimationsOf(const RenderOptions& options) {
+  std::vector<Animation> animations;
+  for (unsigned type : options.types) {
+    if (options.renderIn) animations.push_back({type, true});
+    if (options.renderOut) animations.push_back({type, false});
+  }
+  return animations;
+}
 
-  std::vector<std::vector<uint32_t>> frames;
+// Every type is tried before anything is written, so that a refused type leaves no output.
+bool AllAccepted(const Picture& picture, const std::vector<Animation>& animations,
+                 std::string& error) {
+  for (const Animation& animation : animations) {
+    if (!LibraryAccepts(picture, animation.type, animation.show)) {
+      error = "type " + std::to_string(animation.type) + " (" + EffectClassName(animation.type) +
+              ") is not available: the library refused it";
+      return false;
+    }
+  }
+  return true;
+}
 
- private:
-  const uint32_t* pixels;
-  size_t count;
-};
+int JobCount(const RenderOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors ? static_cast<int>(processors) : 2;
+}
+
+// The first failure decides the exit code; a refused type only fails outside the gallery.
+int ExitCodeOf(const std::vector<RenderOutcome>& outcomes, bool gallery) {
+  bool stopped = false;
+  for (const RenderOutcome& outcome : outcomes) {
+    const std::string what = "type " + std::to_string(outcome.animation.type) + " " +
+                             (outcome.animation.show ? "in" : "out") + ": ";
+    switch (outcome.status) {
+      case RenderStatus::WriteFailed:
+        return Fail(kExitCannotWrite, what + outcome.error);
+      case RenderStatus::PlayFailed:
+        return Fail(kExitRefused, what + outcome.error);
+      case RenderStatus::NotAvailable:
+        if (!gallery) return Fail(kExitRefused, what + "the library refused it");
+        break;
+      case RenderStatus::Stopped:
+        stopped = true;
+        break;
+      case RenderStatus::Done:
+        break;
+    }
+  }
+  return stopped ? Fail(kExitInterrupted, "interrupted; nothing half-written was kept") : 0;
+}
+
+void PrintWritten(const std::vector<RenderOutcome>& outcomes, const OutputPlan& plan) {
+  for (const RenderOutcome& outcome : outcomes) {
+    const Animation& animation = outcome.animation;
+    std::printf(
+        "type %u %s: %d frames, %u ms: %s, %s%s\n", animation.type, animation.show ? "in" : "out",
+        outcome.frames, outcome.frames * plan.intervalMs,
+        JoinPath(plan.folder, WebpName(animation)).c_str(),
+        JoinPath(plan.folder, SheetName(animation)).c_str(),
+        plan.frames ? (", " + JoinPath(plan.folder, BaseName(animation)) + "/").c_str() : "");
+  }
+}
+
+void PrintList() {
+  const TypeCatalogue catalogue;
+  Picture probe = BuiltinPicture(32, 24);
+  for (unsigned type = kFirstType; type <= kLastType; ++type) {
+    std::printf("%2u  %-22s %-9s %s", type, EffectClassName(type),
+                LibraryAccepts(probe, type, true) ? "available" : "missing",
+                catalogue.DescriptionOf(type).c_str());
+    if (type >= kFirstShiftedType) {
+      std::printf("  (entry %u: %s)", type, catalogue.EntryAt(type).c_str());
+    }
+    std::printf("\n");
+  }
+}
+
+int WriteGallery(const std::vector<RenderOutcome>& outcomes, const RenderOptions& options) {
+  GallerySettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.intervalMs = options.intervalMs;
+  settings.pictureName = options.input.empty() ? "the built-in picture" : options.input;
+  const std::string page = GalleryPage(outcomes, TypeCatalogue(), settings);
+  const std::string path = JoinPath(options.out, "index.html");
+  std::string error;
+  if (!WriteWholeFile(path, page.data(), page.size(), error)) return Fail(kExitCannotWrite, error);
+  size_t available = 0;
+  for (const RenderOutcome& outcome : outcomes) available += outcome.status == RenderStatus::Done;
+  std::printf("gallery: %zu of %zu animations rendered (the rest are not available yet)\n",
+              available, outcomes.size());
+  std::printf("open %s\n", AbsolutePath(path).c_str());
+  return 0;
+}
+
+int Run(const RenderOptions& options) {
+  std::string error;
+  Picture picture;
+  if (!LoadPicture(options, picture, error)) return Fail(kExitBadPicture, error);
+  const std::vector<Animation> animations = AnimationsOf(options);
+  if (!options.gallery && !AllAccepted(picture, animations, error)) {
+    return Fail(kExitRefused, error);
+  }
+  if (!PrepareOutputFolder(options.out, error)) return Fail(kExitCannotWrite, error);
+
+  const OutputPlan plan{options.out, options.intervalMs, options.frames};
+  const std::vector<RenderOutcome> outcomes =
+      RenderAnimations(picture, animations, plan, JobCount(options));
+  const int code = ExitCodeOf(outcomes, options.gallery);
+  if (code != 0) return code;
+  if (options.gallery) return WriteGallery(outcomes, options);
+  PrintWritten(outcomes, plan);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
+  RenderOptions options;
   std::string error;
-  if (!ParseArguments(argc, argv, options, error)) {
-    Usage();
-    return Fail(error);
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "%s\n", UsageText());
+    return Fail(kExitBadCommandLine, error);
   }
-  std::vector<uint32_t> picture;
-  int width = options.width, height = options.height;
-  if (!options.input.empty()) {
-    if (!ReadPng(options.input, picture, width, height, error)) return Fail(error);
-  } else {
-    picture = BuiltinPicture(width, height);
+  if (options.help) {
+    std::printf("%s", UsageText());
+    return 0;
   }
-  if (mkdir(options.out.c_str(), 0777) != 0 && errno != EEXIST) {
-    return Fail("cannot create folder '" + options.out + "': " + std::strerror(errno));
+  if (options.list) {
+    PrintList();
+    return 0;
   }
-
-  std::vector<uint32_t> target = picture;
-  IUIAnimation* manager = GetAnimation();
-  if (!manager) return Fail("cannot create an animation manager");
-  AnimationParam param{
-      1, 0, 0, width, height, target.data(), options.type, 1, options.show ? 1 : 0};
-  if (!manager->AddAnimation(&param)) {
-    ReleaseAnimation(&manager);
-    return Fail("the library refused type " + std::to_string(options.type));
-  }
-  FrameRecorder recorder(target.data(), target.size());
-  manager->Play(&recorder);
-  ReleaseAnimation(&manager);
-
-  for (size_t i = 0; i < recorder.frames.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%03zu.png", i + 1);
-    if (!WritePng(options.out + name, recorder.frames[i].data(), width, height, error)) {
-      return Fail(error);
-    }
-  }
-  std::printf("type %u %s: %zu frames written to %s/\n", options.type, options.show ? "in" : "out",
-              recorder.frames.size(), options.out.c_str());
-  return 0;
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  return Run(options);
 }

@@ -3,9 +3,8 @@
 #ifndef UIANIM_TOOLS_BUILTINPICTURE_H
 #define UIANIM_TOOLS_BUILTINPICTURE_H
 
-#include <cstdint>
-#include <vector>
+#include "Picture.h"
 
-std::vector<uint32_t> BuiltinPicture(int width, int height);
+Picture BuiltinPicture(int width, int height);
 
 #endif

@@ -1,0 +1,125 @@
+// Cost of every effect type per frame, beside the floor (copying one frame) and beside
+// OpenCV's perspective warp and Gaussian blur, all on one core.
+//
+//   uianim_bench            full run at 1920x1080 and 800x600, then the summary table
+//   uianim_bench --smoke    every benchmark once on a small picture (CI)
+// Other arguments go to Google Benchmark (for example --benchmark_filter=effect/30/).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "frame/Animation.h"
+#include "frame/Factory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Size {
+  int width, height;
+};
+
+std::vector<Size> sizes = {{1920, 1080}, {800, 600}};
+
+std::string SizeName(Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// One whole animation drawn as the manager draws it: Init once (not timed), then frames
+// 1, 2, 3 ... until the effect reports its last frame. The reported time is per frame.
+void PlayEffect(benchmark::State& state, uint32_t type, bool show, Size size) {
+  const std::vector<uint32_t> picture = BenchPicture(size.width, size.height);
+  std::vector<uint32_t> snapshot = picture;
+  std::vector<uint32_t> target = picture;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    std::copy(picture.begin(), picture.end(), target.begin());
+    AnimationItem item{};
+    item.param = AnimationParam{1, 0, 0, size.width, size.height, target.data(), type, 1, show};
+    item.snapshot = snapshot.data();
+    std::unique_ptr<CAnimation> effect(CreateAnimation(type));
+    if (!effect) {
+      state.SkipWithError("type not available");
+      return;
+    }
+    effect->Init(item);
+    const Clock::time_point start = Clock::now();
+    uint32_t frame = 0;
+    while (!item.finished && frame < 10000) {
+      item.frame = ++frame;
+      effect->DrawFrame(item);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    effect->Release();
+    benchmark::DoNotOptimize(target.data());
+    state.SetIterationTime(seconds / frame);
+    frames = frame;
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+void CopyFloor(benchmark::State& state, Size size, bool clearFirst) {
+  const size_t count = static_cast<size_t>(size.width) * size.height;
+  std::vector<uint32_t> source = BenchPicture(size.width, size.height), target(count);
+  for (auto _ : state) {
+    if (clearFirst) std::memset(target.data(), 0, count * 4);
+    std::memcpy(target.data(), source.data(), count * 4);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void RegisterAll() {
+  for (Size size : sizes) {
+    const std::string suffix = "/" + SizeName(size);
+    benchmark::RegisterBenchmark(("floor/memcpy" + suffix).c_str(), CopyFloor, size, false);
+    benchmark::RegisterBenchmark(("floor/memset+memcpy" + suffix).c_str(), CopyFloor, size, true);
+    RegisterPeerBenchmarks(size.width, size.height, suffix);
+    for (uint32_t type = kFirstType; type <= kLastType; ++type) {
+      for (bool show : {true, false}) {
+        const std::string name = "effect/" + std::to_string(type) + (show ? "/in" : "/out") + suffix;
+        benchmark::RegisterBenchmark(name.c_str(), PlayEffect, type, show, size)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  bool smoke = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      smoke = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  static char minTime[] = "--benchmark_min_time=0.000001";
+  if (smoke) {
+    sizes = {{96, 64}};
+    args.push_back(minTime);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RegisterAll();
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable(sizes.size() == 2 ? std::vector<std::string>{"1920x1080", "800x600"}
+                                        : std::vector<std::string>{SizeName(sizes[0])});
+  benchmark::Shutdown();
+  return reporter.Failed() ? 1 : 0;
+}

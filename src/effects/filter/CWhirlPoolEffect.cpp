@@ -1,0 +1,32 @@
+#include "effects/filter/CWhirlPoolEffect.h"
+
+#include "raster/FastPath.h"
+#include "raster/Raster.h"
+
+int CWhirlPoolEffect::Init(const AnimationItem& item) {
+  frameCount = item.show() ? 10 : 11;
+  // The table only saves time: without it the swirl computes the same angles per frame.
+  if (FastPathsEnabled()) angles.Compute(item.width(), item.height());
+  return 1;
+}
+
+float CWhirlPoolEffect::StrengthOf(uint32_t frame, bool show) {
+  const double steps = show ? 10.0 - frame : frame - 1.0;
+  return static_cast<float>(steps * static_cast<double>(0.1f));
+}
+
+int CWhirlPoolEffect::DrawFrame(AnimationItem& item) {
+  const int32_t width = item.width(), height = item.height();
+  ClearPicture(item.pixels(), width, height);
+  if (item.show() || item.frame <= 10) {
+    SwirlPicture(item.pixels(), item.snapshot, width, height, StrengthOf(item.frame, item.show()),
+                 &angles);
+  }
+  if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
+  return 1;
+}
+
+int CWhirlPoolEffect::Release() {
+  angles.Clear();
+  return 1;
+}

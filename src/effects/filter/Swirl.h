@@ -1,0 +1,44 @@
+// The whirlpool mapping: each target pixel takes the source pixel found at a radius stretched
+// toward the centre and at an angle turned by an amount that grows sharply toward the centre.
+//
+// Coordinates are normalised to [-1, 1) over the picture, accumulated in floats pixel by pixel
+// and row by row. With r^2 = q = x^2 + y^2 and J = (1 - q t) / (1 - t), the source point lies
+// at radius |J| r turned by t / (|J| r) radians; t = 0 is the identity apart from a centre pixel
+// with x = y = 0, whose source is not a number and which is never written.
+#ifndef UIANIM_EFFECTS_FILTER_SWIRL_H
+#define UIANIM_EFFECTS_FILTER_SWIRL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The angles float(atan2(y, x)) of every pixel of a width x height picture, which do not
+// depend on the strength: computed once per picture and handed to the fast path.
+class SwirlAngles {
+ public:
+  // Empty for an empty picture. Throws std::bad_alloc when the table cannot be allocated.
+  void Compute(int32_t width, int32_t height);
+  void Clear() { angles = std::vector<float>(); }
+  bool Fits(int32_t width, int32_t height) const;
+  const float* Row(int32_t row) const { return angles.data() + static_cast<size_t>(row) * width; }
+
+ private:
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<float> angles;
+};
+
+// Fills the width x height target (stride width x 4 bytes) from the source through the swirl
+// of strength t (0 <= t < 1). Writes only the pixels whose source lies inside the picture.
+// angles, if given and computed for this size, saves the arctangents. Returns 1.
+int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                 float t, const SwirlAngles* angles = nullptr);
+
+// The plain and the fast implementation, for tests; SwirlPicture picks one by
+// FastPathsEnabled().
+void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                       float t);
+void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                      float t, const SwirlAngles* angles);
+
+#endif  // UIANIM_EFFECTS_FILTER_SWIRL_H

@@ -1,0 +1,61 @@
+#include "effects/planar/CGradualEraseEffect.h"
+
+#include <limits>
+
+#include "raster/Raster.h"
+
+int CGradualEraseEffect::Init(const AnimationItem& item) {
+  InitSchedule(item);
+  // With step 0 every band is empty and the slope is never used.
+  inverseStep = step == 0 ? std::numeric_limits<float>::infinity()
+                          : static_cast<float>(1.0 / static_cast<double>(step));
+  prevBandStart = 0;
+  prevBandEnd = 0;
+  return 1;
+}
+
+float CGradualEraseEffect::RampFactor(int32_t t, float inverseStep, bool rising) {
+  const double slope = static_cast<double>(t) * static_cast<double>(inverseStep);
+  return static_cast<float>(rising ? slope : 1.0 - slope);
+}
+
+void CGradualEraseEffect::ApplyRamp(AnimationItem& item, const Sweep& sweep,
+                                    const Band& band) const {
+  // The ramp climbs away from line b0 when the band's first line borders the empty side:
+  // coming in toward line 0, or going out away from it.
+  const bool rising = sweep.towardZero == item.show();
+  for (int32_t line = band.first; line < band.last; ++line) {
+    ScaleAlphaLines(item.pixels(), item.width(), item.height(), sweep.axis, line, line + 1,
+                    RampFactor(line - band.first, inverseStep, rising));
+  }
+}
+
+int CGradualEraseEffect::DrawFrame(AnimationItem& item) {
+  const Sweep sweep = SweepOf(item.type());
+  const Band band = BandOfFrame(item, sweep);
+  const int32_t width = item.width();
+  const int32_t height = item.height();
+  uint32_t* pixels = item.pixels();
+  const bool last = IsLastFrame(item);
+  if (item.show()) {
+    if (item.frame == 1) {
+      ClearPicture(pixels, width, height);
+    } else {
+      CopyLines(pixels, item.snapshot, width, height, sweep.axis, prevBandStart, prevBandEnd);
+    }
+    CopyLines(pixels, item.snapshot, width, height, sweep.axis, band.first, band.last);
+    ApplyRamp(item, sweep, band);
+  } else if (last) {
+    ClearPicture(pixels, width, height);
+  } else {
+    ClearLines(pixels, width, height, sweep.axis, prevBandStart, prevBandEnd);
+    ApplyRamp(item, sweep, band);
+  }
+  // The last frame going out cleared everything; the stored band no longer matters.
+  if (item.show() || !last) {
+    prevBandStart = band.first;
+    prevBandEnd = band.last;
+  }
+  if (last) item.finished = 1;
+  return 1;
+}

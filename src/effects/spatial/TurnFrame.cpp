@@ -1,0 +1,47 @@
+#include "effects/spatial/TurnFrame.h"
+
+#include "projection/Warp.h"
+
+RectF PictureRect(const AnimationItem& item) {
+  return RectF{0.0f, 0.0f, static_cast<float>(item.width() - 1),
+               static_cast<float>(item.height() - 1)};
+}
+
+Camera TurnedCamera(TurnAxis axis, float angle) {
+  Camera camera;
+  camera.ResetTransform();
+  if (axis == TurnAxis::kY) {
+    SetRotationY(camera.transform, angle);
+  } else {
+    SetRotationX(camera.transform, angle);
+  }
+  return camera;
+}
+
+float HalfExtent(RectF picture, TurnAxis axis) {
+  const float extent =
+      axis == TurnAxis::kY ? picture.right - picture.left : picture.bottom - picture.top;
+  return extent * 0.5f;
+}
+
+bool ShowsFront(TurnAxis axis, const QuadF& quad) {
+  return axis == TurnAxis::kY ? quad.p0.x < quad.p1.x : quad.p3.y > quad.p0.y;
+}
+
+const SolidTurn& FindSolidTurn(const SolidTurn (&table)[4], uint32_t type) {
+  for (const SolidTurn& turn : table) {
+    if (turn.type == type) return turn;
+  }
+  return table[0];
+}
+
+Camera SolidTurnCamera(const SolidTurn& turn, uint32_t frame) {
+  const int32_t steps = static_cast<int32_t>(frame) - 1;
+  return TurnedCamera(turn.axis, FrameAngle(turn.sign * steps, 24));
+}
+
+int WarpSnapshot(const AnimationItem& item, const QuadF& quad, uint32_t fillValue, int fill) {
+  const RectI source{0, 0, item.width() - 1, item.height() - 1};
+  const RectI target{0, 0, item.width(), item.height()};
+  return WarpToQuad(quad, source, item.snapshot, target, item.pixels(), fillValue, fill);
+}

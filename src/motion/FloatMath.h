@@ -1,0 +1,29 @@
+// Single-precision mathematical functions: the function of a float argument, evaluated in
+// double precision and rounded once to float. The curves and the damped slide depend on
+// these rounding points for their exact offsets.
+#ifndef UIANIM_MOTION_FLOATMATH_H
+#define UIANIM_MOTION_FLOATMATH_H
+
+#include <cmath>
+
+namespace Motion {
+
+inline float SqrtF(float x) {
+  return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
+inline float CosF(float x) {
+  return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+inline float SinF(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+inline float ExpF(float x) {
+  return static_cast<float>(std::exp(static_cast<double>(x)));
+}
+inline float AtanF(float x) {
+  return static_cast<float>(std::atan(static_cast<double>(x)));
+}
+
+}  // namespace Motion
+
+#endif  // UIANIM_MOTION_FLOATMATH_H

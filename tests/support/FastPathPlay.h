@@ -1,0 +1,18 @@
+// Playing one animation with the fast paths off and on and comparing every frame.
+#ifndef UIANIM_TESTS_SUPPORT_FASTPATHPLAY_H
+#define UIANIM_TESTS_SUPPORT_FASTPATHPLAY_H
+
+#include <cstdint>
+
+#include "support/TestSupport.h"
+
+namespace testing_support {
+
+// Plays type in direction show twice, fast paths off then on, and records a test failure at
+// the first frame that differs (or when the frame counts differ or a guard band was hit).
+void ExpectFastPlayMatchesPlain(uint32_t type, int32_t width, int32_t height, int show,
+                                const Picture& picture);
+
+}  // namespace testing_support
+
+#endif  // UIANIM_TESTS_SUPPORT_FASTPATHPLAY_H

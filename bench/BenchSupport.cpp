@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <opencv2/core.hpp>
@@ -93,11 +95,17 @@ void RegisterPeerBenchmarks(int width, int height, const std::string& suffix) {
       ->Unit(benchmark::kMillisecond);
 }
 
+TableReporter::TableReporter() : ConsoleReporter(isatty(1) ? OO_ColorTabular : OO_Tabular) {}
+
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration) continue;
-    const std::string name = run.benchmark_name();
+    std::string name = run.benchmark_name();
+    const std::string manual = "/manual_time";
+    if (name.size() > manual.size() && name.compare(name.size() - manual.size(), manual.size(), manual) == 0) {
+      name.erase(name.size() - manual.size());
+    }
     if (run.error_occurred) {
       milliseconds[name] = -1;
       if (name.rfind("effect/", 0) == 0) failed = true;

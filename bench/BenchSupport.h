@@ -20,6 +20,7 @@ void RegisterPeerBenchmarks(int width, int height, const std::string& suffix);
 // OpenCV ratios.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  TableReporter();
   void ReportRuns(const std::vector<Run>& runs) override;
   void PrintTable(const std::vector<std::string>& sizeNames) const;
   bool Failed() const { return failed; }

@@ -9,7 +9,7 @@
 #include "effects/filter/CZoomBlurEffect.h"
 #include "effects/planar/CBandSlideEffect.h"
 #include "effects/planar/CBlindsEffect.h"
-// #include "effects/planar/CCurtainEffect.h"
+#include "effects/planar/CCurtainEffect.h"
 #include "effects/planar/CDampSlideEffect.h"
 #include "effects/planar/CDissolveEffect.h"
 #include "effects/planar/CFadeEffect.h"
@@ -17,13 +17,13 @@
 #include "effects/planar/CInertiaSlideEffect.h"
 #include "effects/planar/CMosaicEffect.h"
 #include "effects/planar/CNoiseEffect.h"
-// #include "effects/planar/CPushEffect.h"
+#include "effects/planar/CPushEffect.h"
 #include "effects/planar/CScanEffect.h"
 #include "effects/planar/CSepcialBlindsEffect.h"
-// #include "effects/planar/CShrinkEffect.h"
+#include "effects/planar/CShrinkEffect.h"
 #include "effects/planar/CSlideEffect.h"
 #include "effects/planar/CStackEffect.h"
-// #include "effects/planar/CZoomEffect.h"
+#include "effects/planar/CZoomEffect.h"
 #include "effects/spatial/CCubeEffect.h"
 #include "effects/spatial/CCubeInsideEffect.h"
 #include "effects/spatial/CDoorEffect.h"
@@ -55,16 +55,16 @@ const EffectClassInfo kEffectClasses[] = {
     {"CScanEffect", 16, 19, Make<CScanEffect>},
     {"CInertiaSlideEffect", 20, 23, Make<CInertiaSlideEffect>},
     {"CFadeEffect", 24, 24, Make<CFadeEffect>},
-    {"CZoomEffect", 25, 25, nullptr},    // Make<CZoomEffect>
-    {"CShrinkEffect", 26, 26, nullptr},  // Make<CShrinkEffect>
+    {"CZoomEffect", 25, 25, Make<CZoomEffect>},
+    {"CShrinkEffect", 26, 26, Make<CShrinkEffect>},
     {"CSwingEffect", 27, 27, Make<CSwingEffect>},
     {"CFunnelEffect", 28, 28, Make<CFunnelEffect>},
     {"CNoiseEffect", 29, 29, Make<CNoiseEffect>},
     {"CCubeEffect", 30, 33, Make<CCubeEffect>},
     {"CGradualEraseEffect", 34, 37, Make<CGradualEraseEffect>},
-    {"CPushEffect", 38, 41, nullptr},          // Make<CPushEffect>
+    {"CPushEffect", 38, 41, Make<CPushEffect>},
     {"CDissolveEffect", 42, 42, Make<CDissolveEffect>},
-    {"CCurtainEffect", 43, 43, nullptr},  // Make<CCurtainEffect>
+    {"CCurtainEffect", 43, 43, Make<CCurtainEffect>},
     {"CTriangularprismEffect", 44, 47, Make<CTriangularprismEffect>},
     {"CCubeInsideEffect", 48, 51, Make<CCubeInsideEffect>},
     {"CSpatialmotionEffect", 52, 55, Make<CSpatialmotionEffect>},

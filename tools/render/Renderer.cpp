@@ -78,9 +78,6 @@ void ReportProgress(const RenderOutcome& outcome, size_t done, size_t total) {
     case RenderStatus::NotAvailable:
       state = "not available";
       break;
-    case RenderStatus::Stopped:
-      state = "stopped";
-      break;
     default:
       state = "failed: " + outcome.error;
   }
@@ -144,7 +141,11 @@ std::vector<RenderOutcome> RenderAnimations(const Picture& picture,
       // One failure ends the whole run: the animations still playing stop at their next pass.
       if (failed) RequestStop();
       std::lock_guard<std::mutex> hold(reportLock);
-      if (several) ReportProgress(outcome, ++done, animations.size());
+      ++done;
+      // After a stop, the animations that were given up need no line each.
+      if (several && outcome.status != RenderStatus::Stopped) {
+        ReportProgress(outcome, done, animations.size());
+      }
       outcomes[i] = std::move(outcome);
     }
   };

@@ -134,8 +134,8 @@ int WriteGallery(const std::vector<RenderOutcome>& outcomes, const RenderOptions
   if (!WriteWholeFile(path, page.data(), page.size(), error)) return Fail(kExitCannotWrite, error);
   size_t available = 0;
   for (const RenderOutcome& outcome : outcomes) available += outcome.status == RenderStatus::Done;
-  std::printf("gallery: %zu of %zu animations rendered (the rest are not available yet)\n",
-              available, outcomes.size());
+  std::printf("gallery: %zu of %zu animations rendered%s\n", available, outcomes.size(),
+              available < outcomes.size() ? "; the others are not available yet" : "");
   std::printf("open %s\n", AbsolutePath(path).c_str());
   return 0;
 }

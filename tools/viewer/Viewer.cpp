@@ -16,8 +16,7 @@ constexpr Uint32 kHoldMs = 1200;
 // In the panels mode, panel k plays at the chosen interval times this factor.
 const unsigned kPanelIntervalFactors[] = {1, 2, 3, 4};
 
-const char kHelpLine[] =
-    "<- -> TYPE   0-9 ENTER   D UP DOWN DIRECTION   + - INTERVAL   M PANELS   SPACE   Q QUIT";
+const char kHelpLine[] = "<- -> TYPE  0-9 ENTER  D UP DOWN  + - MS  M PANELS  SPACE  Q QUIT";
 
 bool Accepts(unsigned type) {
   IUIAnimation* probe = GetAnimation();
@@ -85,7 +84,7 @@ int Viewer::Run() {
     RefreshOverlay();
     UploadChangedPanels(true);
     window.Present();
-    if (!quit) HoldLastFrame();
+    if (!quit && !restart) HoldLastFrame();
   }
   return exitCode;
 }
@@ -181,26 +180,33 @@ void Viewer::UploadChangedPanels(bool force) {
 }
 
 std::string Viewer::StatusLine() const {
-  std::string line = "TYPE " + std::to_string(settings.type) + " " +
-                     EffectClassName(settings.type) + "   " + (settings.show ? "IN" : "OUT") +
-                     "   " + std::to_string(settings.intervalMs) + " MS";
-  if (settings.panels) line += " X 1 2 3 4";
-  if (!available) line += "   NOT AVAILABLE";
-  if (!pendingDigits.empty()) line += "   GO TO " + pendingDigits;
+  std::string line = "TYPE " + std::to_string(settings.type) + "  " +
+                     (settings.show ? "IN" : "OUT") + "  " + std::to_string(settings.intervalMs) +
+                     " MS";
+  if (!available) line += "  NOT AVAILABLE";
+  return line;
+}
+
+std::string Viewer::DetailLine() const {
+  std::string line = EffectClassName(settings.type);
+  if (settings.panels) line += "   PANELS AT 1 2 3 AND 4 TIMES THE INTERVAL";
+  if (!pendingDigits.empty()) line += "   GO TO TYPE " + pendingDigits + " (ENTER)";
   return line;
 }
 
 Picture Viewer::DrawOverlay() const {
   Picture overlay(window.Width(), window.Height());
-  const int barTop = window.Height() - ViewerWindow::kStatusBarHeight - 4;
-  DrawText(overlay, ViewerWindow::kMargin, barTop, StatusLine(), PackPixel(240, 240, 240, 255), 2);
-  DrawText(overlay, ViewerWindow::kMargin, barTop + 22, kHelpLine, PackPixel(170, 175, 190, 255),
-           1);
+  const int left = ViewerWindow::kMargin;
+  const int top = window.Height() - ViewerWindow::kStatusBarHeight;
+  DrawText(overlay, left, top, StatusLine(), PackPixel(240, 240, 240, 255), 2);
+  DrawText(overlay, left, top + 20, DetailLine(), PackPixel(210, 210, 220, 255), 1);
+  DrawText(overlay, left, top + 32, kHelpLine, PackPixel(150, 155, 170, 255), 1);
   if (settings.panels) {
     for (const Panel& panel : panels) {
       std::string label = std::to_string(panel.intervalMs) + " MS";
-      if (available && !panel.running)
+      if (available && !panel.running) {
         label += "  ENDED AT " + std::to_string(panel.endedAfterMs) + " MS";
+      }
       DrawLabel(overlay, panel.area.x + 4, panel.area.y + 4, label, 1);
     }
   }
@@ -208,7 +214,7 @@ Picture Viewer::DrawOverlay() const {
 }
 
 bool Viewer::RefreshOverlay() {
-  std::string text = StatusLine();
+  std::string text = StatusLine() + DetailLine();
   for (const Panel& panel : panels)
     text += "|" + std::to_string(panel.running) + std::to_string(panel.endedAfterMs);
   if (text == overlayText) return false;
@@ -233,6 +239,7 @@ void Viewer::HandleEvents() {
     if (event.type == SDL_QUIT) quit = true;
     if (event.type == SDL_KEYDOWN) HandleKey(event.key.keysym.sym);
   }
+  PushNextTestKey();
 }
 
 void Viewer::HandleKey(SDL_Keycode key) {
@@ -336,10 +343,25 @@ void Viewer::HoldLastFrame() {
       if (event.type == SDL_QUIT) quit = true;
       if (event.type == SDL_KEYDOWN) HandleKey(event.key.keysym.sym);
     }
+    PushNextTestKey();
     if (TestTimeIsOver()) FinishTest();
     RefreshOverlay();
     window.Present();
   }
+}
+
+void Viewer::PushNextTestKey() {
+  if (nextTestKey >= settings.testKeys.size()) return;
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = settings.testKeys[nextTestKey++];
+  SDL_PushEvent(&event);
+}
+
+std::string Viewer::Describe() const {
+  return "type " + std::to_string(settings.type) + (settings.show ? " in" : " out") +
+         (settings.panels ? ", panels, " : ", ") + std::to_string(settings.intervalMs) + " ms";
 }
 
 bool Viewer::TestTimeIsOver() const {
@@ -353,7 +375,7 @@ void Viewer::FinishTest() {
   UploadChangedPanels(true);
   std::string error;
   if (window.PresentAndSave(settings.screenshot, error)) {
-    std::printf("uianim-viewer: screenshot of type %u saved to %s\n", settings.type,
+    std::printf("uianim-viewer: screenshot of %s saved to %s\n", Describe().c_str(),
                 settings.screenshot.c_str());
   } else {
     std::fprintf(stderr, "uianim-viewer: %s\n", error.c_str());

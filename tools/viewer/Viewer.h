@@ -21,9 +21,10 @@ struct ViewerSettings {
   bool show = true;
   unsigned intervalMs = 30;
   bool panels = false;
-  int width = 480, height = 320;  // the content area: one panel, or four quarter panels
-  double testSeconds = 0;         // > 0: quit on its own after this long
-  std::string screenshot;         // in the test mode, saved just before quitting
+  int width = 480, height = 320;      // the content area: one panel, or four quarter panels
+  double testSeconds = 0;             // > 0: quit on its own after this long
+  std::string screenshot;             // in the test mode, saved just before quitting
+  std::vector<SDL_Keycode> testKeys;  // in the test mode, pressed one at a time
 };
 
 class Viewer : public IAnimationCallback {
@@ -59,6 +60,11 @@ class Viewer : public IAnimationCallback {
   bool RefreshOverlay();
   Picture DrawOverlay() const;
   std::string StatusLine() const;
+  std::string DetailLine() const;
+  // "type 7 out, panels, 40 ms": what is playing, as the test mode reports it.
+  std::string Describe() const;
+  // In the test mode, the next scripted key press, to be read at the next look at the events.
+  void PushNextTestKey();
   void HandleEvents();
   void HandleKey(SDL_Keycode key);
   void ChangeType(int step);
@@ -78,6 +84,7 @@ class Viewer : public IAnimationCallback {
   std::vector<Panel> panels;
   bool available = false;
   bool quit = false, restart = false;
+  size_t nextTestKey = 0;
   std::string pendingDigits;
   std::string overlayText;
   Uint32 playStartMs = 0, testStartMs = 0;

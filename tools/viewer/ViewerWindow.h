@@ -36,7 +36,7 @@ class ViewerWindow {
 
   int Width() const { return width; }
   int Height() const { return height; }
-  static constexpr int kStatusBarHeight = 44;
+  static constexpr int kStatusBarHeight = 48;
   static constexpr int kMargin = 12;
 
  private:

@@ -2,6 +2,7 @@
 // effects on its own picture. Run with --help for the options and keys.
 #include "Viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,12 +13,14 @@ namespace {
 
 const char kUsage[] =
     "usage: uianim-viewer [--type N] [--direction in|out] [--interval MS] [--size WxH]\n"
-    "                     [--panels] [--test-seconds S --screenshot FILE.bmp]\n"
+    "                     [--panels] [--test-seconds S [--screenshot FILE.bmp]\n"
+    "                     [--test-keys KEY,KEY...]]\n"
     "\n"
     "keys: left/right or digits + Enter pick the type; d, up, down the direction;\n"
     "      + and - the interval; m the panels mode (four animations, intervals x1 x2 x3 x4);\n"
     "      space replays; q or Escape quits.\n"
-    "--test-seconds plays for that long, saves the window to --screenshot and quits.\n";
+    "--test-seconds plays for that long, saves the window to --screenshot and quits;\n"
+    "--test-keys presses the keys (SDL key names: Right, D, M, =, -, ...) one at a time.\n";
 
 bool ParseWhole(const std::string& text, unsigned long lowest, unsigned long highest,
                 unsigned long& value) {
@@ -42,6 +45,22 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   char* end = nullptr;
   seconds = std::strtod(text.c_str(), &end);
   return end != text.c_str() && *end == '\0' && seconds > 0 && seconds <= 3600;
+}
+
+bool ParseKeys(const std::string& list, std::vector<SDL_Keycode>& keys, std::string& error) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+      error = "unknown key '" + name + "'";
+      return false;
+    }
+    keys.push_back(key);
+    start = comma + 1;
+  }
+  return true;
 }
 
 bool ApplyOption(const std::string& flag, const std::string& value, ViewerSettings& settings,
@@ -75,6 +94,8 @@ bool ApplyOption(const std::string& flag, const std::string& value, ViewerSettin
       error = "impossible test time '" + value + "' (seconds, more than 0, at most 3600)";
       return false;
     }
+  } else if (flag == "--test-keys") {
+    return ParseKeys(value, settings.testKeys, error);
   } else if (flag == "--screenshot") {
     settings.screenshot = value;
   } else {
@@ -99,8 +120,8 @@ bool ParseArguments(int argc, char** argv, ViewerSettings& settings, bool& help,
       return false;
     }
   }
-  if (!settings.screenshot.empty() && settings.testSeconds <= 0) {
-    error = "--screenshot is taken in the test mode: give --test-seconds too";
+  if ((!settings.screenshot.empty() || !settings.testKeys.empty()) && settings.testSeconds <= 0) {
+    error = "--screenshot and --test-keys belong to the test mode: give --test-seconds too";
     return false;
   }
   return true;

@@ -1,6 +1,388 @@
+// The fast Gaussian blur: the same sums as the plain one, formed in another order.
+//
+// Both passes multiply 16-bit byte values by 16-bit weights two taps at a time (pmaddwd): a
+// "pair entry" holds the four bytes of two neighbouring elements of a line interleaved,
+// (b0, b0', b1, b1', b2, b2', b3, b3') as int16, and output i is the sum over m = 0 .. r of
+// pairEntry(i - r + 2m) . (w[2m], w[2m + 1]), with w[2r + 1] = 0; pair entries beyond the
+// picture hold zeros, which is the same as dropping those taps. The sums are exact integers,
+// so the order of work cannot change them.
+//
+// The vertical pass runs down strips of columns, keeping a ring of the 2r + 1 pair rows that
+// the current output row needs; the horizontal pass builds the pair entries of one row.
+#include <algorithm>
+#include <cstring>
+
 #include "effects/filter/GaussianBlur.h"
+#include "effects/filter/PremultipliedPixel.h"
+#include "effects/filter/SimdSupport.h"
+
+#if defined(UIANIM_FILTER_SSE2)
+#include <emmintrin.h>
+#endif
+#if defined(UIANIM_FILTER_AVX2)
+#include <immintrin.h>
+#endif
+
+#if defined(UIANIM_FILTER_SSE2)
+
+namespace {
+
+// Columns per strip of the vertical pass: the ring of 2r + 1 pair rows (2 KB each) then
+// stays in the second-level cache.
+constexpr int32_t kStripColumns = 128;
+
+// Two elements' bytes interleaved as int16, read and written as one 128-bit vector.
+struct PairEntry {
+  int16_t lanes[8];
+};
+
+__m128i LoadEntry(const PairEntry* entry) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry));
+}
+
+// One term of an output sum: the pair entries (entries[i] belongs to output i) and the two
+// weights packed as int16 pairs.
+struct Tap {
+  const PairEntry* entries;
+  int32_t weights;
+};
+
+bool FitsFastArithmetic(const std::vector<int32_t>& kernel) {
+  int64_t sum = 0;
+  for (int32_t weight : kernel) {
+    if (weight < 0 || weight > 32767) return false;
+    sum += weight;
+  }
+  // Every sum then stays below 255 x 65539 < 2^31 and every result below 256.
+  return sum <= 65538;
+}
+
+// (w[2m], w[2m + 1]) as the two int16 halves of an int32, m = 0 .. radius.
+std::vector<int32_t> WeightPairs(const std::vector<int32_t>& kernel, int32_t radius) {
+  std::vector<int32_t> pairs(static_cast<size_t>(radius) + 1);
+  for (size_t m = 0; m < pairs.size(); ++m) {
+    const uint32_t low = static_cast<uint32_t>(kernel[2 * m]);
+    const uint32_t high = 2 * m + 1 < kernel.size() ? static_cast<uint32_t>(kernel[2 * m + 1]) : 0;
+    pairs[m] = static_cast<int32_t>(low | high << 16);
+  }
+  return pairs;
+}
+
+// Lines are processed in blocks of 8 elements; buffers are sized in whole blocks.
+constexpr size_t kBlock = 8;
+size_t RoundUpToBlock(size_t n) { return (n + kBlock - 1) & ~(kBlock - 1); }
+
+// Pair entries of elements (first[k], second[k]) for k = 0 .. count - 1 (count a multiple of
+// 4); the arrays may overlap (second = first + 1 along a row).
+void BuildPairEntries(const uint32_t* first, const uint32_t* second, size_t count,
+                      PairEntry* entries) {
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t k = 0; k < count; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k));
+    const __m128i low = _mm_unpacklo_epi8(a, b), high = _mm_unpackhi_epi8(a, b);
+    __m128i* out = reinterpret_cast<__m128i*>(entries + k);
+    _mm_storeu_si128(out, _mm_unpacklo_epi8(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi8(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi8(high, zero));
+  }
+}
+
+// Four sums of four bytes, shifted right by 16, packed into four pixels.
+__m128i PackSums(__m128i s0, __m128i s1, __m128i s2, __m128i s3) {
+  const __m128i low = _mm_packs_epi32(_mm_srli_epi32(s0, 16), _mm_srli_epi32(s1, 16));
+  const __m128i high = _mm_packs_epi32(_mm_srli_epi32(s2, 16), _mm_srli_epi32(s3, 16));
+  return _mm_packus_epi16(low, high);
+}
+
+// out[i - first] for i = first .. first + count - 1 (count a multiple of 8): the sum of the
+// taps, packed.
+void ConvolveSse2(const Tap* taps, size_t tapCount, size_t first, size_t count, uint32_t* out) {
+  for (size_t i = first; i < first + count; i += 4) {
+    __m128i s0 = _mm_setzero_si128(), s1 = s0, s2 = s0, s3 = s0;
+    for (size_t t = 0; t < tapCount; ++t) {
+      const __m128i w = _mm_set1_epi32(taps[t].weights);
+      const PairEntry* e = taps[t].entries + i;
+      s0 = _mm_add_epi32(s0, _mm_madd_epi16(LoadEntry(e), w));
+      s1 = _mm_add_epi32(s1, _mm_madd_epi16(LoadEntry(e + 1), w));
+      s2 = _mm_add_epi32(s2, _mm_madd_epi16(LoadEntry(e + 2), w));
+      s3 = _mm_add_epi32(s3, _mm_madd_epi16(LoadEntry(e + 3), w));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i - first), PackSums(s0, s1, s2, s3));
+  }
+}
+
+#if defined(UIANIM_FILTER_AVX2)
+UIANIM_TARGET_AVX2 inline __m128i PackSumsAvx2(__m256i s01, __m256i s23) {
+  return PackSums(_mm256_castsi256_si128(s01), _mm256_extracti128_si256(s01, 1),
+                  _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1));
+}
+
+UIANIM_TARGET_AVX2 void ConvolveAvx2(const Tap* taps, size_t tapCount, size_t first,
+                                     size_t count, uint32_t* out) {
+  for (size_t i = first; i < first + count; i += 8) {
+    __m256i s01 = _mm256_setzero_si256(), s23 = s01, s45 = s01, s67 = s01;
+    for (size_t t = 0; t < tapCount; ++t) {
+      const __m256i w = _mm256_set1_epi32(taps[t].weights);
+      const __m256i* e = reinterpret_cast<const __m256i*>(taps[t].entries + i);
+      s01 = _mm256_add_epi32(s01, _mm256_madd_epi16(_mm256_loadu_si256(e), w));
+      s23 = _mm256_add_epi32(s23, _mm256_madd_epi16(_mm256_loadu_si256(e + 1), w));
+      s45 = _mm256_add_epi32(s45, _mm256_madd_epi16(_mm256_loadu_si256(e + 2), w));
+      s67 = _mm256_add_epi32(s67, _mm256_madd_epi16(_mm256_loadu_si256(e + 3), w));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i - first), PackSumsAvx2(s01, s23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i - first + 4), PackSumsAvx2(s45, s67));
+  }
+}
+
+// Unpremultiply4 on eight pixels.
+UIANIM_TARGET_AVX2 void UnpremultiplyAvx2(const uint32_t* pixels, size_t count, uint32_t* out) {
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256 scale = _mm256_set1_ps(255.0f);
+  for (size_t i = 0; i + 8 <= count; i += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+    const __m256i alpha = _mm256_srli_epi32(eight, 24);
+    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(alpha, _mm256_set1_epi32(1)));
+    __m256i result = _mm256_slli_epi32(alpha, 24);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const __m256i colour = _mm256_and_si256(_mm256_srli_epi32(eight, shift), byteMask);
+      const __m256 quotient =
+          _mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(colour), scale), divisor);
+      result = _mm256_or_si256(result, _mm256_slli_epi32(_mm256_cvttps_epi32(quotient), shift));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+  }
+}
+#endif
+
+void Convolve(const Tap* taps, size_t tapCount, size_t first, size_t count, uint32_t* out) {
+#if defined(UIANIM_FILTER_AVX2)
+  if (CpuHasAvx2()) return ConvolveAvx2(taps, tapCount, first, count, out);
+#endif
+  ConvolveSse2(taps, tapCount, first, count, out);
+}
+
+// colour x alpha / 255 for the colour bytes of four pixels; 255 stands in for the alpha byte's
+// own factor so that alpha is kept. p / 255 = (p + 1 + (p >> 8)) >> 8 for p <= 65025.
+__m128i Premultiply4(__m128i pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i one = _mm_set1_epi16(1);
+  auto half = [&](__m128i v) {
+    __m128i factor = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    factor = _mm_or_si128(_mm_andnot_si128(alphaLane, factor),
+                          _mm_and_si128(alphaLane, _mm_set1_epi16(255)));
+    const __m128i p = _mm_mullo_epi16(v, factor);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, one), _mm_srli_epi16(p, 8)), 8);
+  };
+  return _mm_packus_epi16(half(_mm_unpacklo_epi8(pixels, zero)),
+                          half(_mm_unpackhi_epi8(pixels, zero)));
+}
+
+// colour x 255 / alpha for the colour bytes of four premultiplied pixels (colour <= alpha, so
+// alpha 0 means colour 0 and alpha 255 gives colour back). The float quotient of two exact
+// integers below 2^16 is correctly rounded and never reaches the next integer, so truncating
+// it gives the integer quotient.
+__m128i Unpremultiply4(__m128i pixels) {
+  const __m128i byteMask = _mm_set1_epi32(0xFF);
+  const __m128i alpha = _mm_srli_epi32(pixels, 24);
+  // max(alpha, 1): alpha < 256, so the 16-bit maximum of the low halves is the 32-bit one.
+  const __m128 divisor = _mm_cvtepi32_ps(_mm_max_epi16(alpha, _mm_set1_epi32(1)));
+  const __m128 scale = _mm_set1_ps(255.0f);
+  __m128i result = _mm_slli_epi32(alpha, 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m128i colour = _mm_and_si128(_mm_srli_epi32(pixels, shift), byteMask);
+    const __m128 quotient = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(colour), scale), divisor);
+    result = _mm_or_si128(result, _mm_slli_epi32(_mm_cvttps_epi32(quotient), shift));
+  }
+  return result;
+}
+
+#if defined(UIANIM_FILTER_AVX2)
+// Premultiply4 on eight pixels, in two halves of four pixels widened to int16.
+UIANIM_TARGET_AVX2 inline __m256i PremultiplyWide(__m256i v) {
+  const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  __m256i factor = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+  factor = _mm256_or_si256(_mm256_andnot_si256(alphaLane, factor),
+                           _mm256_and_si256(alphaLane, _mm256_set1_epi16(255)));
+  const __m256i p = _mm256_mullo_epi16(v, factor);
+  const __m256i rounded = _mm256_add_epi16(p, _mm256_set1_epi16(1));
+  return _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(p, 8)), 8);
+}
+
+UIANIM_TARGET_AVX2 inline __m256i Premultiply8(__m256i pixels) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_packus_epi16(PremultiplyWide(_mm256_unpacklo_epi8(pixels, zero)),
+                             PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)));
+}
+
+UIANIM_TARGET_AVX2 void PremultiplyAvx2(const uint32_t* source, int32_t count, uint32_t* out) {
+  for (int32_t x = 0; x + 8 <= count; x += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Premultiply8(eight));
+  }
+}
+#endif
+
+// out[x] = the premultiplied source[x] for x < count; out holds a whole number of blocks and
+// its part beyond count becomes 0.
+void PremultiplyLine(const uint32_t* source, int32_t count, uint32_t* out) {
+  int32_t x = 0;
+#if defined(UIANIM_FILTER_AVX2)
+  if (CpuHasAvx2()) {
+    PremultiplyAvx2(source, count, out);
+    x = count & ~7;
+  }
+#endif
+  for (; x + 4 <= count; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Premultiply4(four));
+  }
+  for (; x < count; ++x) out[x] = PremultiplyPixel(source[x]);
+  std::fill(out + count, out + RoundUpToBlock(static_cast<size_t>(count)), 0u);
+}
+
+class FastBlur {
+ public:
+  FastBlur(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
+           const std::vector<int32_t>& kernel)
+      : pixels(pixels),
+        width(width),
+        height(height),
+        radius(radius),
+        weights(WeightPairs(kernel, radius)) {}
+
+  void Run() {
+    for (int32_t left = 0; left < width; left += kStripColumns) {
+      VerticalStrip(left, std::min(kStripColumns, width - left));
+    }
+    HorizontalRows();
+  }
+
+ private:
+  uint32_t* Row(int32_t row) const { return pixels + static_cast<ptrdiff_t>(row) * width; }
+
+  // Output rows of columns [left, left + columns): premultiplied, written back in place.
+  void VerticalStrip(int32_t left, int32_t columns) {
+    const size_t stride = RoundUpToBlock(static_cast<size_t>(columns));
+    const size_t ringRows = 2 * static_cast<size_t>(radius) + 1;
+    ring.assign(ringRows * stride, PairEntry{});
+    // The premultiplied rows j and j + 1 of the pair row being built; zero outside.
+    previous.assign(stride, 0);
+    next.assign(stride, 0);
+    out.resize(stride);
+    int32_t built = -1;  // pair row j pairs rows j and j + 1, for j = -1 .. height - 1
+    for (int32_t y = 0; y < height; ++y) {
+      for (; built <= std::min(y + radius, height - 1); ++built) {
+        BuildPairRow(built, left, columns, stride);
+      }
+      taps.clear();
+      for (int32_t m = 0; m <= radius; ++m) {
+        const int32_t j = y - radius + 2 * m;
+        if (j < -1 || j > height - 1) continue;  // both rows outside: all zeros
+        taps.push_back({RingRow(j, stride), weights[static_cast<size_t>(m)]});
+      }
+      // Whole blocks straight into the row; the last part block through out, so that nothing
+      // beyond the strip is written.
+      const size_t whole = static_cast<size_t>(columns) & ~(kBlock - 1);
+      uint32_t* line = Row(y) + left;
+      Convolve(taps.data(), taps.size(), 0, whole, line);
+      if (whole < static_cast<size_t>(columns)) {
+        Convolve(taps.data(), taps.size(), whole, kBlock, out.data());
+        std::memcpy(line + whole, out.data(), (static_cast<size_t>(columns) - whole) * 4);
+      }
+    }
+  }
+
+  PairEntry* RingRow(int32_t j, size_t stride) {
+    const size_t slot = static_cast<size_t>(j + 1) % (2 * static_cast<size_t>(radius) + 1);
+    return ring.data() + slot * stride;
+  }
+
+  void BuildPairRow(int32_t j, int32_t left, int32_t columns, size_t stride) {
+    std::swap(previous, next);
+    if (j + 1 < height) {
+      PremultiplyLine(Row(j + 1) + left, columns, next.data());
+    } else {
+      std::fill(next.begin(), next.end(), 0);
+    }
+    BuildPairEntries(previous.data(), next.data(), stride, RingRow(j, stride));
+  }
+
+  // Rows in place: the pair entries of the padded row, the sums, then un-premultiplied.
+  void HorizontalRows() {
+    const size_t stride = RoundUpToBlock(static_cast<size_t>(width));
+    const size_t r = static_cast<size_t>(radius);
+    // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry read.
+    std::vector<uint32_t> padded(RoundUpToBlock(stride + 2 * r) + 4, 0);
+    std::vector<PairEntry> entries(RoundUpToBlock(stride + 2 * r));
+    out.resize(stride);
+    taps.resize(r + 1);
+    for (size_t m = 0; m <= r; ++m) taps[m] = {entries.data() + 2 * m, weights[m]};
+    for (int32_t y = 0; y < height; ++y) {
+      uint32_t* line = Row(y);
+      std::memcpy(padded.data() + r, line, static_cast<size_t>(width) * 4);
+      BuildPairEntries(padded.data(), padded.data() + 1, RoundUpToBlock(stride + 2 * r),
+                       entries.data());
+      Convolve(taps.data(), taps.size(), 0, stride, out.data());
+      Unpremultiply(out.data(), stride, line, width);
+    }
+  }
+
+  // The un-premultiplied pixels of sums[0 .. width - 1] into line; sums holds stride pixels
+  // (a whole number of blocks) and may be overwritten.
+  static void Unpremultiply(uint32_t* sums, size_t stride, uint32_t* line, int32_t width) {
+#if defined(UIANIM_FILTER_AVX2)
+    if (CpuHasAvx2()) {
+      UnpremultiplyAvx2(sums, stride, sums);
+      std::memcpy(line, sums, static_cast<size_t>(width) * 4);
+      return;
+    }
+#endif
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), Unpremultiply4(four));
+    }
+    for (; x < width; ++x) line[x] = UnpremultiplyPixel(sums[x]);
+  }
+
+  uint32_t* pixels;
+  int32_t width, height, radius;
+  std::vector<int32_t> weights;
+  std::vector<PairEntry> ring;
+  std::vector<uint32_t> previous, next, out;
+  std::vector<Tap> taps;
+};
+
+// Kernel {65536}: each pass gives its input back, so the blur is the premultiply round trip.
+void RoundTripPremultiplied(uint32_t* pixels, int32_t width, int32_t height) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i* four = reinterpret_cast<__m128i*>(pixels + i);
+    _mm_storeu_si128(four, Unpremultiply4(Premultiply4(_mm_loadu_si128(four))));
+  }
+  for (; i < count; ++i) pixels[i] = UnpremultiplyPixel(PremultiplyPixel(pixels[i]));
+}
+
+}  // namespace
+
+void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
+                      const std::vector<int32_t>& kernel) {
+  if (width <= 0 || height <= 0 || radius < 0) return;
+  if (kernel.size() != 2 * static_cast<size_t>(radius) + 1) return;
+  if (radius == 0 && kernel[0] == 65536) return RoundTripPremultiplied(pixels, width, height);
+  if (!FitsFastArithmetic(kernel)) return GaussianBlurPlain(pixels, width, height, radius, kernel);
+  FastBlur(pixels, width, height, radius, kernel).Run();
+}
+
+#else  // no SSE2: the plain blur is the only one
 
 void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
                       const std::vector<int32_t>& kernel) {
   GaussianBlurPlain(pixels, width, height, radius, kernel);
 }
+
+#endif

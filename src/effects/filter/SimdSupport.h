@@ -14,7 +14,7 @@
 #if defined(UIANIM_FILTER_AVX2)
 // True when the processor (and the operating system) support AVX2. Checked once.
 inline bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return has;
 }
 #else

@@ -6,6 +6,8 @@
 // 68: in from the last-column side, out toward column 0; 69 the reverse; 70: in from the
 // row-0 side, out toward the last row; 71 the reverse. Frame count: until both offsets reach
 // 0 or the curve falls below one pixel (24 frames for 400 x 400, 27 for 800 x 600).
+// On a picture much longer one way than the other, an offset that falls below 0 (late) or
+// beyond the picture (early) draws as 0 or as the whole extent along its axis.
 #ifndef UIANIM_EFFECTS_PLANAR_CDAMPSLIDEEFFECT_H
 #define UIANIM_EFFECTS_PLANAR_CDAMPSLIDEEFFECT_H
 

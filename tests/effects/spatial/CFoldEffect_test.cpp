@@ -156,6 +156,57 @@ TEST(CFoldEffect, GoingOutTheFanClosesAboutTheCentreFrameByFrame) {
   }
 }
 
+// How far the fan reaches across its axis on the target line that shows the picture's line
+// `source` (a boundary between two panels): the drawn rows of that column (type 75) or the
+// drawn columns of that row (type 76).
+int32_t ReachAtSourceLine(const FanLine& line, int32_t source) {
+  int32_t at = -1;
+  for (int32_t i = 0; i < line.length(); ++i) {
+    if (line.at(i) != 0 && line.sourceLine(i) == source) at = i;
+  }
+  EXPECT_GE(at, 0) << "source line " << source << " not drawn";
+  if (at < 0) return 0;
+  const int32_t across = line.columns ? line.height : line.width;
+  int32_t reach = 0;
+  for (int32_t j = 0; j < across; ++j) {
+    const size_t index = line.columns ? static_cast<size_t>(j) * line.width + at
+                                      : static_cast<size_t>(at) * line.width + j;
+    if (line.frame[index] != 0) ++reach;
+  }
+  return reach;
+}
+
+TEST(CFoldEffect, NeighbouringPanelsTurnInOppositeSensesIntoAZigzag) {
+  // Panels 0, 2, 4 ... turn by the negative angle. Turned about Y that brings their last
+  // column toward the eye, turned about X their first row: those boundaries are the ridges of
+  // the fan (drawn taller or wider), the others its valleys.
+  struct ZigzagCase {
+    uint32_t type;
+    int32_t width, height, panel;
+    bool ridgeAtOddBoundaries;
+  };
+  // Square pictures, so that the perspective changes the reach by pixels: ridges reach beyond
+  // the target (and are clipped to it), valleys fall short of it.
+  const ZigzagCase kCases[] = {{75, 400, 400, 40, true}, {76, 400, 400, 40, false}};
+  for (const ZigzagCase& c : kCases) {
+    SCOPED_TRACE("type " + std::to_string(c.type));
+    const Picture picture = CodedPicture(c.width, c.height);
+    const PlayedAnimation played = PlayAnimation(c.type, c.width, c.height, 0, picture);
+    ASSERT_EQ(played.frames.size(), 12u);
+    const FanLine line{played.frames[5], c.type == 75, c.width, c.height};  // 45 degrees
+    for (int32_t boundary = 1; boundary < 9; ++boundary) {
+      const int32_t here = ReachAtSourceLine(line, boundary * c.panel);
+      const int32_t next = ReachAtSourceLine(line, (boundary + 1) * c.panel);
+      const bool ridge = (boundary % 2 == 1) == c.ridgeAtOddBoundaries;
+      if (ridge) {
+        EXPECT_GT(here, next) << "boundary " << boundary << " should be a ridge";
+      } else {
+        EXPECT_LT(here, next) << "boundary " << boundary << " should be a valley";
+      }
+    }
+  }
+}
+
 TEST(CFoldEffect, GoingOutTheLastFrameStandsEveryPanelEdgeOn) {
   // 400 columns: every panel collapses onto a line and the warp draws nothing of it.
   const Picture picture = CodedPicture(400, 30);

@@ -82,6 +82,26 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, CFunnelEffectFrames, ::testing::Values(
                            return info.param ? "ComingIn" : "GoingOut";
                          });
 
+TEST(CFunnelEffect, MouthRowsOpenByTheSpoutInsetOverTheWidthAndRoundHalvesAway) {
+  // 9 x 40: column step 1, spout rows 12 to 27; frame k draws columns 8 - k to 8 with a mouth
+  // opened by 12 x k / 8 rows on each side, so odd frames land on halves.
+  constexpr int32_t kWidth = 9, kHeight = 40;
+  const struct {
+    int32_t top, bottom;
+  } kMouths[7] = {{11, 29}, {9, 30}, {8, 32}, {6, 33}, {5, 35}, {3, 36}, {2, 38}};
+  const Picture picture = CodedPicture(kWidth, kHeight);
+  const PlayedAnimation played = PlayAnimation(kFunnel, kWidth, kHeight, 1, picture);
+  ASSERT_EQ(played.frames.size(), 11u);
+  for (int32_t k = 1; k <= 7; ++k) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    const Picture& frame = played.frames[k - 1];
+    EXPECT_TRUE(ColumnShowsSourceColumn(frame, kWidth, kHeight, 0, 12, 27, 8 - k));
+    EXPECT_TRUE(ColumnShowsSourceColumn(frame, kWidth, kHeight, k, kMouths[k - 1].top,
+                                        kMouths[k - 1].bottom, kWidth - 1));
+    EXPECT_TRUE(ZeroFromColumn(frame, kWidth, kHeight, k + 1));
+  }
+}
+
 TEST(CFunnelEffect, LowPicturesHaveNoFunnelAndSlideTheirColumnsToTheOrigin) {
   // Fewer than 9 rows: no row step, so every funnel is a plain rectangle and the partial
   // frames copy columns firstColumn to 99 unchanged onto columns 0 to 99 - firstColumn.

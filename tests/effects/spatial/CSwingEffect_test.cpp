@@ -1,4 +1,6 @@
 // Swing (27): the picture swung about its last column, its bounding block placed on column 0.
+#include "effects/spatial/CSwingEffect.h"
+
 #include <gtest/gtest.h>
 
 #include "support/BlockFrames.h"
@@ -50,6 +52,27 @@ TEST(CSwingEffect, GoingOutRetracesComingInAndEndsEmpty) {
         << "out frame " << k << " against in frame " << 13 - k;
   }
   EXPECT_TRUE(SameFrame(out.frames[11], Picture(picture.size(), 0), kWidth));
+}
+
+TEST(CSwingEffect, ABlockTallerThanTheTargetIsClippedToIt) {
+  // 16777219 rounds up to the float 16777220: the last row of a picture of that many rows
+  // projects one row beyond the target, so the panel's block is H + 1 rows high.
+  constexpr int32_t kTallHeight = 16777220;
+  const Picture snapshot(kTallHeight, 0xFF000000u);
+  GuardedBuffer target(kTallHeight);
+  AnimationItem item{};
+  item.param.width = 1;
+  item.param.height = kTallHeight;
+  item.param.pixels = target.data();
+  item.param.type = kSwing;
+  item.param.show = 0;
+  item.snapshot = const_cast<uint32_t*>(snapshot.data());
+  item.frame = 1;
+  CSwingEffect swing;
+  swing.Init(item);
+  swing.DrawFrame(item);
+  EXPECT_TRUE(target.GuardsIntact());
+  EXPECT_EQ(item.finished, 0);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The animations compared: the fade and the cube, in and out, on a picture whose odd size
-// leaves a tail after every vector block.
+// The animations compared: the fade in and out, the cube (which draws both directions alike)
+// on two shapes; odd widths leave a tail after every vector block.
 struct FrameCase {
   uint32_t type;
   int32_t show;
@@ -15,8 +15,8 @@ struct FrameCase {
 constexpr FrameCase kCases[] = {
     {24, 1, 61, 37},  // fade in
     {24, 0, 61, 37},  // fade out
-    {30, 1, 61, 37},  // cube
-    {30, 0, 61, 37},
+    {30, 1, 61, 37},  // cube, wider than high
+    {30, 0, 41, 64},  // cube, higher than wide
 };
 
 std::string Hex64(uint64_t value) {
@@ -26,7 +26,9 @@ std::string Hex64(uint64_t value) {
   return text;
 }
 
-std::string Number(int64_t value) { return std::to_string(static_cast<long long>(value)); }
+std::string Number(int64_t value) {
+  return std::to_string(static_cast<long long>(value));
+}
 
 class FrameRecorder final : public IAnimationCallback {
  public:
@@ -92,8 +94,8 @@ std::string PlayFrameLog(const LibraryEntryPoints& library, std::string& notes) 
     std::vector<uint32_t> buffer(static_cast<size_t>(c.width) * c.height);
     FillHostPicture(buffer.data(), c.width, c.height);
     // extra1 and extra2 carry values the library must leave alone.
-    const AnimationParam param = {++key, 0xDEADBEEFu, 0x80000001u, c.width, c.height,
-                                  buffer.data(), c.type, 1, c.show};
+    const AnimationParam param = {++key,         0xDEADBEEFu, 0x80000001u, c.width, c.height,
+                                  buffer.data(), c.type,      1,           c.show};
     if (!manager->AddAnimation(&param)) {
       log += "refused\n";
       notes += "note: the library refuses type " + Number(c.type) +

@@ -57,14 +57,16 @@ std::vector<std::string> ExportedNames(HMODULE module, DWORD& functionCount) {
   const auto* base = reinterpret_cast<const unsigned char*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   std::vector<std::string> names;
   functionCount = 0;
   if (dos->e_magic != IMAGE_DOS_SIGNATURE || nt->Signature != IMAGE_NT_SIGNATURE ||
       entry.VirtualAddress == 0) {
     return names;
   }
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   functionCount = exports->NumberOfFunctions;
   const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
@@ -92,6 +94,14 @@ struct RawManagerTable {
   RawPlay play;
 };
 
+// What the hand-built callback object saw.
+struct RawCallbackRecord {
+  std::string calls;
+  int steps = 0;
+  int continues = 0;
+  int stopAfter = 0;  // CanContinue returns 0 from this call on (0: never)
+};
+
 // A callback object laid out by hand: a pointer to four thiscall functions, then its data.
 struct RawCallback;
 struct RawCallbackTable {
@@ -102,33 +112,44 @@ struct RawCallbackTable {
 };
 struct RawCallback {
   const RawCallbackTable* table;
-  RawCallback* self;  // what every call must receive in ECX
-  std::string calls;
-  int steps = 0;
-  int continues = 0;
-  int stopAfter = 0;  // CanContinue returns 0 from this call on (0: never)
+  const RawCallback* self;  // what every call must receive in ECX
+  RawCallbackRecord* record;
 };
 
-void Record(RawCallback* callback, const char* what, uint32_t key, uint32_t type) {
-  if (callback->self != callback) return;  // not our object: nothing to record into
-  callback->calls += std::string(what) + " " + std::to_string(key) + " " + std::to_string(type) + ";";
+// The record of the object the library passed, or null when it passed something else.
+RawCallbackRecord* RecordOf(RawCallback* self) {
+  return self && self->self == self ? self->record : nullptr;
+}
+
+void RecordCall(RawCallback* self, const char* what, uint32_t key, uint32_t type) {
+  RawCallbackRecord* record = RecordOf(self);
+  if (!record) return;
+  record->calls += std::string(what) + " " + std::to_string(key) + " " + std::to_string(type) + ";";
 }
 
 void HOST_THISCALL RawStart(RawCallback* self, uint32_t key, uint32_t type) {
-  Record(self, "start", key, type);
+  RecordCall(self, "start", key, type);
 }
 void HOST_THISCALL RawEnd(RawCallback* self, uint32_t key, uint32_t type) {
-  Record(self, "end", key, type);
+  RecordCall(self, "end", key, type);
 }
 void HOST_THISCALL RawStep(RawCallback* self) {
-  if (self->self == self) ++self->steps;
+  if (RawCallbackRecord* record = RecordOf(self)) ++record->steps;
 }
 int HOST_THISCALL RawCanContinue(RawCallback* self) {
-  if (self->self != self) return 0;
-  ++self->continues;
-  return self->stopAfter == 0 || self->continues < self->stopAfter;
+  RawCallbackRecord* record = RecordOf(self);
+  if (!record) return 0;
+  ++record->continues;
+  return record->stopAfter == 0 || record->continues < record->stopAfter;
 }
 constexpr RawCallbackTable kRawCallbackTable = {RawStart, RawEnd, RawStep, RawCanContinue};
+
+// Plays everything the manager holds with a hand-built callback object.
+int RawPlayAll(const RawManagerTable& slots, void* manager, RawCallbackRecord& record) {
+  RawCallback callback{&kRawCallbackTable, nullptr, &record};
+  callback.self = &callback;
+  return slots.play(manager, &callback);
+}
 
 void CheckCallingConvention(const LibraryEntryPoints& library) {
   IUIAnimation* manager = library.getAnimation();
@@ -154,34 +175,28 @@ void CheckCallingConvention(const LibraryEntryPoints& library) {
   Check(slots.removeAnimation(self, 8) == 1, "slot 1 RemoveAnimation of key 8");
   Check(slots.play(self, nullptr) == 0, "slot 3 Play refuses a null callback");
 
-  RawCallback callback;
-  callback.table = &kRawCallbackTable;
-  callback.self = &callback;
-  Check(slots.play(self, &callback) == 1, "slot 3 Play plays the fade");
-  Check(callback.calls == "start 7 24;end 7 24;", "callbacks with key and type: " + callback.calls);
-  Check(callback.steps >= 10 && callback.continues == callback.steps,
+  RawCallbackRecord played;
+  Check(RawPlayAll(slots, self, played) == 1, "slot 3 Play plays the fade");
+  Check(played.calls == "start 7 24;end 7 24;", "callbacks with key and type: " + played.calls);
+  Check(played.steps >= 10 && played.continues == played.steps,
         "one OnAnimationStep and one CanContinue per pass");
   Check(buffer == picture, "the fade in ends on the picture");
 
   // CanContinue returning 0 ends every animation in that pass.
-  RawCallback stopper;
-  stopper.table = &kRawCallbackTable;
-  stopper.self = &stopper;
+  RawCallbackRecord stopper;
   stopper.stopAfter = 1;
   param.key = 9;
   slots.addAnimation(self, &param);
   param.key = 10;
   slots.addAnimation(self, &param);
-  Check(slots.play(self, &stopper) == 1 && stopper.steps == 1, "Play stops when told");
+  Check(RawPlayAll(slots, self, stopper) == 1 && stopper.steps == 1, "Play stops when told");
   Check(stopper.calls == "start 9 24;start 10 24;end 9 24;end 10 24;",
         "a stopped pass ends every animation: " + stopper.calls);
 
   slots.addAnimation(self, &param);
   Check(slots.removeAllAnimations(self) == 1, "slot 2 RemoveAllAnimations");
-  RawCallback idle;
-  idle.table = &kRawCallbackTable;
-  idle.self = &idle;
-  Check(slots.play(self, &idle) == 1 && idle.steps == 0, "nothing left to play");
+  RawCallbackRecord idle;
+  Check(RawPlayAll(slots, self, idle) == 1 && idle.steps == 0, "nothing left to play");
 
   Check(library.releaseAnimation(&manager) == 1 && manager == nullptr,
         "ReleaseAnimation destroys the manager and clears the pointer");
@@ -230,7 +245,8 @@ int main(int argc, char** argv) {
   std::string notes;
   const std::string log = PlayFrameLog(library, notes);
   std::fputs(notes.c_str(), stdout);
-  Check(!log.empty() && WriteTextFile(argv[1], log), std::string("frame record written to ") + argv[1]);
+  Check(!log.empty() && WriteTextFile(argv[1], log),
+        std::string("frame record written to ") + argv[1]);
 
   FreeLibrary(module);
   std::printf("%d passed, %d failed\n", checks - failures, failures);

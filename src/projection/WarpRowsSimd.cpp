@@ -53,6 +53,22 @@ inline RowConstants MakeRowConstants(const WarpJob& job, int32_t y) {
   return k;
 }
 
+// Copies the source pixels of the lanes whose bit in outsideLanes is clear, lane by lane:
+// a gather instruction is no faster where gathers are quick and far slower where they are not.
+inline void CopyFourLanes(const WarpJob& job, const int32_t* columns, const int32_t* rows,
+                          int outsideLanes, uint32_t* target) {
+  const auto copy = [&](int lane) {
+    target[lane] = job.src[static_cast<ptrdiff_t>(rows[lane]) * job.srcRowPixels + columns[lane]];
+  };
+  if (outsideLanes == 0) {
+    for (int lane = 0; lane < 4; ++lane) copy(lane);
+    return;
+  }
+  for (int lane = 0; lane < 4; ++lane) {
+    if (!(outsideLanes & (1 << lane))) copy(lane);
+  }
+}
+
 // Four pixels from column x on; target points at the pixel of column x.
 inline void WarpFour(const WarpJob& job, const RowConstants& k, int32_t x, uint32_t* target) {
   const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
@@ -69,10 +85,7 @@ inline void WarpFour(const WarpJob& job, const RowConstants& k, int32_t x, uint3
   alignas(16) int32_t columns[4], rows[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(columns), ix);
   _mm_store_si128(reinterpret_cast<__m128i*>(rows), iy);
-  for (int lane = 0; lane < 4; ++lane) {
-    if (outsideLanes & (1 << lane)) continue;
-    target[lane] = job.src[static_cast<ptrdiff_t>(rows[lane]) * job.srcRowPixels + columns[lane]];
-  }
+  CopyFourLanes(job, columns, rows, outsideLanes, target);
 }
 
 // Runs of four from x0, then the plain pixel for the last one to three.
@@ -96,13 +109,13 @@ void WarpRowSse2Impl(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
 
 #if defined(UIANIM_WARP_AVX2)
 
-// The copied source pixels, counted from the source rectangle's first pixel, when every one
-// of them has a 32-bit index for the gather; null otherwise.
-const uint32_t* GatherBase(const WarpJob& job) {
+// The source rectangle's first pixel, when the offset of every pixel that may be copied
+// fits in 32 bits; null otherwise. With the offsets in range the row length is too, unless
+// the rectangle is one row high, where every copied pixel's row offset is 0 whatever the
+// length becomes in 32 bits.
+const uint32_t* FirstSourcePixel(const WarpJob& job) {
   const int64_t span = (static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels +
                        (static_cast<int64_t>(job.maxX) - job.minX);
-  // With span in range the row length is too, unless the source is one row high, where the
-  // row offset of every copied pixel is 0 whatever the length becomes in 32 bits.
   if (job.srcRowPixels < 0 || span > INT32_MAX) return nullptr;
   return job.src + static_cast<ptrdiff_t>(job.minY) * job.srcRowPixels + job.minX;
 }
@@ -111,12 +124,6 @@ __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t
                                                      int32_t x1) {
   if (SourceIsEmpty(job)) return;
   const RowConstants k = MakeRowConstants(job, y);
-  uint32_t* target = WarpTarget(job, x0, y);
-  const uint32_t* base = GatherBase(job);
-  if (!base) {
-    WarpRunOfFours(job, k, y, x0, x1, target);
-    return;
-  }
   const __m256 r0x = _mm256_broadcastss_ps(k.r0x), r0y = _mm256_broadcastss_ps(k.r0y);
   const __m256 r0z = _mm256_broadcastss_ps(k.r0z), r3x = _mm256_broadcastss_ps(k.r3x);
   const __m256 r3y = _mm256_broadcastss_ps(k.r3y), r3z = _mm256_broadcastss_ps(k.r3z);
@@ -124,8 +131,14 @@ __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t
   const __m256 yz = _mm256_broadcastss_ps(k.yz);
   const __m256i minX = _mm256_set1_epi32(job.minX), maxX = _mm256_set1_epi32(job.maxX);
   const __m256i minY = _mm256_set1_epi32(job.minY), maxY = _mm256_set1_epi32(job.maxY);
-  const __m256i rowPixels = _mm256_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  uint32_t* target = WarpTarget(job, x0, y);
+  const uint32_t* first = FirstSourcePixel(job);
+  if (!first) {
+    WarpRunOfFours(job, k, y, x0, x1, target);
+    return;
+  }
+  const __m256i rowPixels = _mm256_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
   int32_t x = x0;
   for (; static_cast<int64_t>(x1) - x >= 7; x += 8, target += 8) {
     const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes));
@@ -139,15 +152,18 @@ __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t
         _mm256_or_si256(_mm256_cmpgt_epi32(minY, iy), _mm256_cmpgt_epi32(iy, maxY)));
     const int outsideLanes = _mm256_movemask_ps(_mm256_castsi256_ps(outside));
     if (outsideLanes == 0xFF) continue;
-    // Lanes outside the source neither read it (the gather skips them) nor change the target
-    // (they keep the value loaded from it).
-    const __m256i inside = _mm256_xor_si256(outside, _mm256_set1_epi32(-1));
-    const __m256i index = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_sub_epi32(iy, minY), rowPixels), _mm256_sub_epi32(ix, minX));
-    __m256i* const slot = reinterpret_cast<__m256i*>(target);
-    const __m256i pixels = _mm256_mask_i32gather_epi32(
-        _mm256_loadu_si256(slot), reinterpret_cast<const int*>(base), index, inside, 4);
-    _mm256_storeu_si256(slot, pixels);
+    // Offsets from the source rectangle's first pixel; every copied one fits in 32 bits.
+    alignas(32) int32_t offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, minY), rowPixels),
+                                        _mm256_sub_epi32(ix, minX)));
+    if (outsideLanes == 0) {
+      for (int lane = 0; lane < 8; ++lane) target[lane] = first[offsets[lane]];
+    } else {
+      for (int lane = 0; lane < 8; ++lane) {
+        if (!(outsideLanes & (1 << lane))) target[lane] = first[offsets[lane]];
+      }
+    }
   }
   WarpRunOfFours(job, k, y, x, x1, target);
 }

@@ -54,9 +54,17 @@ class FrameRecorder : public IAnimationCallback {
   std::string error;
 };
 
+// Played at 1 ms per frame: see the header.
 AnimationParam ParamFor(Picture& target, unsigned type, bool show) {
-  return AnimationParam{1,    0, 0,           target.width, target.height, target.pixels.data(),
-                        type, 1, show ? 1 : 0};
+  AnimationParam param = {};
+  param.key = 1;
+  param.width = target.width;
+  param.height = target.height;
+  param.pixels = target.pixels.data();
+  param.type = type;
+  param.interval = 1;
+  param.show = show ? 1 : 0;
+  return param;
 }
 
 }  // namespace

@@ -83,9 +83,13 @@ std::string NamesOf(unsigned type, const TypeCatalogue& catalogue) {
   }
   html << "<p class=\"names shifted\">entry at position " << type << ": "
        << Quoted(catalogue.EntryAt(type)) << "</p>\n";
-  html << "<p class=\"names\">entry " << type + 1 << ", which describes it: "
-       << (type + 1 <= kLastType ? Quoted(catalogue.DescriptionOf(type)) : "<i>(none)</i>")
-       << "</p>\n";
+  if (type + 1 <= kLastType) {
+    html << "<p class=\"names\">entry " << type + 1
+         << ", which describes it: " << Quoted(catalogue.DescriptionOf(type)) << "</p>\n";
+  } else {
+    html << "<p class=\"names\">no entry describes it: the catalogue ends at " << kLastType
+         << "</p>\n";
+  }
   return html.str();
 }
 

@@ -1,8 +1,6 @@
 // uianim-render: plays effect types through the library, as a host would, and writes each
 // animation as an animated WebP, a contact sheet and PNG frames; --gallery renders every type
 // in both directions and writes an index.html to look at them. Run with --help for usage.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -113,7 +111,7 @@ void PrintList() {
   Picture probe = BuiltinPicture(32, 24);
   for (unsigned type = kFirstType; type <= kLastType; ++type) {
     std::printf("%2u  %-22s %-9s %s", type, EffectClassName(type),
-                LibraryAccepts(probe, type, true) ? "available" : "missing",
+                LibraryAccepts(probe, type, true) ? "available" : "refused",
                 catalogue.DescriptionOf(type).c_str());
     if (type >= kFirstShiftedType) {
       std::printf("  (entry %u: %s)", type, catalogue.EntryAt(type).c_str());

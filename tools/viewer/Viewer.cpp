@@ -119,15 +119,7 @@ bool Viewer::StartAnimations(std::string& error) {
   available = true;
   for (size_t i = 0; i < panels.size(); ++i) {
     Panel& panel = panels[i];
-    const AnimationParam param{static_cast<uint32_t>(i + 1),
-                               0,
-                               0,
-                               panel.area.w,
-                               panel.area.h,
-                               panel.target.pixels.data(),
-                               settings.type,
-                               panel.intervalMs,
-                               settings.show ? 1 : 0};
+    const AnimationParam param = ParamFor(i);
     panel.running = manager->AddAnimation(&param) != 0;
     available = available && panel.running;
   }
@@ -145,6 +137,19 @@ bool Viewer::StartAnimations(std::string& error) {
   UploadChangedPanels(true);
   window.Present();
   return true;
+}
+
+AnimationParam Viewer::ParamFor(size_t index) {
+  Panel& panel = panels[index];
+  AnimationParam param = {};
+  param.key = static_cast<uint32_t>(index + 1);
+  param.width = panel.area.w;
+  param.height = panel.area.h;
+  param.pixels = panel.target.pixels.data();
+  param.type = settings.type;
+  param.interval = panel.intervalMs;
+  param.show = settings.show ? 1 : 0;
+  return param;
 }
 
 void Viewer::OnAnimationStart(uint32_t, uint32_t) {}

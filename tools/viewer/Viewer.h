@@ -54,6 +54,8 @@ class Viewer : public IAnimationCallback {
   };
 
   bool StartAnimations(std::string& error);
+  // The block for panel index; its key is index + 1.
+  AnimationParam ParamFor(size_t index);
   std::vector<SDL_Rect> PanelAreas() const;
   void UploadChangedPanels(bool force);
   // Redraws the text layer when its text changed; true if it did.

@@ -1,6 +1,7 @@
 #include "ViewerWindow.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,15 @@ bool ViewerWindow::Open(int contentWidth, int contentHeight, std::string& error)
     return false;
   }
   videoStarted = true;
+  // Without a display SDL falls back to a driver that draws nowhere; a viewer nobody can see
+  // would run forever. Such a driver is used only when asked for by name (SDL_VIDEODRIVER).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "cannot open a window: no display (set DISPLAY, or run under xvfb-run)";
+    return false;
+  }
   width = contentWidth + 2 * kMargin;
   height = contentHeight + 2 * kMargin + kStatusBarHeight;
   window = SDL_CreateWindow("uianim-viewer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,

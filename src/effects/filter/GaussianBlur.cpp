@@ -58,7 +58,8 @@ void GaussianBlurPlain(uint32_t* pixels, int32_t width, int32_t height, int32_t 
 
   for (int32_t column = 0; column < width; ++column) {
     uint32_t* top = pixels + column;
-    for (int32_t row = 0; row < height; ++row) top[row * stride] = PremultiplyPixel(top[row * stride]);
+    for (int32_t row = 0; row < height; ++row)
+      top[row * stride] = PremultiplyPixel(top[row * stride]);
     ConvolveLine(top, stride, height, radius, kernel.data(), work.data());
     for (int32_t row = 0; row < height; ++row) top[row * stride] = work[static_cast<size_t>(row)];
   }

@@ -10,6 +10,7 @@
 // The vertical pass runs down strips of columns, keeping a ring of the 2r + 1 pair rows that
 // the current output row needs; the horizontal pass builds the pair entries of one row.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "effects/filter/GaussianBlur.h"
@@ -70,7 +71,9 @@ std::vector<int32_t> WeightPairs(const std::vector<int32_t>& kernel, int32_t rad
 
 // Lines are processed in blocks of 8 elements; buffers are sized in whole blocks.
 constexpr size_t kBlock = 8;
-size_t RoundUpToBlock(size_t n) { return (n + kBlock - 1) & ~(kBlock - 1); }
+size_t RoundUpToBlock(size_t n) {
+  return (n + kBlock - 1) & ~(kBlock - 1);
+}
 
 // Pair entries of elements (first[k], second[k]) for k = 0 .. count - 1 (count a multiple of
 // 4); the arrays may overlap (second = first + 1 along a row).
@@ -119,8 +122,8 @@ UIANIM_TARGET_AVX2 inline __m128i PackSumsAvx2(__m256i s01, __m256i s23) {
                   _mm256_castsi256_si128(s23), _mm256_extracti128_si256(s23, 1));
 }
 
-UIANIM_TARGET_AVX2 void ConvolveAvx2(const Tap* taps, size_t tapCount, size_t first,
-                                     size_t count, uint32_t* out) {
+UIANIM_TARGET_AVX2 void ConvolveAvx2(const Tap* taps, size_t tapCount, size_t first, size_t count,
+                                     uint32_t* out) {
   for (size_t i = first; i < first + count; i += 8) {
     __m256i s01 = _mm256_setzero_si256(), s23 = s01, s45 = s01, s67 = s01;
     for (size_t t = 0; t < tapCount; ++t) {

@@ -78,11 +78,7 @@ void RenderRipplePlain(const RippleState& state, const uint32_t* source, uint32_
   const int64_t width = state.width;
   const int64_t count = width * state.height;
   for (int64_t i = 0; i < count - width; ++i) {
-    const int32_t dx = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + 1]);
-    const int32_t dy = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + width]);
-    const int64_t s = i + width * (dy >> 3) + (dx >> 3);
-    if (s <= 0 || s >= count) continue;
-    target[i] = ShadePixel(source[s], dx);
+    RenderRipplePixel(heights, i, width, count, source, target);
   }
 }
 

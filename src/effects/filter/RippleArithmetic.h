@@ -10,15 +10,14 @@
 
 // The two's-complement reading of a 32-bit pattern.
 inline int32_t WrapToInt32(uint32_t bits) {
-  return bits <= 0x7FFFFFFFu ? static_cast<int32_t>(bits)
-                             : -static_cast<int32_t>(~bits) - 1;
+  return bits <= 0x7FFFFFFFu ? static_cast<int32_t>(bits) : -static_cast<int32_t>(~bits) - 1;
 }
 
 // The sum of the eight neighbours of entry i, modulo 2^32.
 inline uint32_t Sum8(const int32_t* heights, ptrdiff_t i, ptrdiff_t width) {
   uint32_t sum = 0;
-  for (ptrdiff_t offset : {-width - 1, -width, -width + 1, ptrdiff_t{-1}, ptrdiff_t{1},
-                           width - 1, width, width + 1}) {
+  for (ptrdiff_t offset :
+       {-width - 1, -width, -width + 1, ptrdiff_t{-1}, ptrdiff_t{1}, width - 1, width, width + 1}) {
     sum += static_cast<uint32_t>(heights[i + offset]);
   }
   return sum;
@@ -57,6 +56,18 @@ inline uint32_t ShadePixel(uint32_t pixel, int32_t dx) {
     }
   }
   return result;
+}
+
+// Draws pixel i (of a picture with `count` pixels, rows `width` apart, i < count - width)
+// through the heights: the source pixel displaced by the slope, shaded; nothing when the
+// displaced index falls outside (0, count).
+inline void RenderRipplePixel(const int32_t* heights, int64_t i, int64_t width, int64_t count,
+                              const uint32_t* source, uint32_t* target) {
+  const int32_t dx = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + 1]);
+  const int32_t dy = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + width]);
+  const int64_t s = i + width * (dy >> 3) + (dx >> 3);
+  if (s <= 0 || s >= count) return;
+  target[i] = ShadePixel(source[s], dx);
 }
 
 // True when both maps hold width x height entries (and there are some).

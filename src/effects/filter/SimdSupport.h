@@ -18,7 +18,9 @@ inline bool CpuHasAvx2() {
   return has;
 }
 #else
-inline bool CpuHasAvx2() { return false; }
+inline bool CpuHasAvx2() {
+  return false;
+}
 #endif
 
 #endif  // UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H

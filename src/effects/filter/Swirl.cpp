@@ -11,8 +11,8 @@ namespace {
 // What stays fixed over one picture and strength.
 struct SwirlFrame {
   int32_t width, height;
-  float cx, cy;      // picture centre in pixels
-  float sx, sy;      // step of the normalised coordinates per pixel
+  float cx, cy;     // picture centre in pixels
+  float sx, sy;     // step of the normalised coordinates per pixel
   double strength;  // t
 };
 
@@ -144,8 +144,8 @@ void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, i
   }
 }
 
-int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
-                 float t, const SwirlAngles* angles) {
+int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height, float t,
+                 const SwirlAngles* angles) {
   if (FastPathsEnabled()) {
     SwirlPictureFast(target, source, width, height, t, angles);
   } else {

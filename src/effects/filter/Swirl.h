@@ -31,8 +31,8 @@ class SwirlAngles {
 // Fills the width x height target (stride width x 4 bytes) from the source through the swirl
 // of strength t (0 <= t < 1). Writes only the pixels whose source lies inside the picture.
 // angles, if given and computed for this size, saves the arctangents. Returns 1.
-int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
-                 float t, const SwirlAngles* angles = nullptr);
+int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height, float t,
+                 const SwirlAngles* angles = nullptr);
 
 // The plain and the fast implementation, for tests; SwirlPicture picks one by
 // FastPathsEnabled().

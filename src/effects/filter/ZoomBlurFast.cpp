@@ -73,66 +73,80 @@ UIANIM_TARGET_AVX2 inline __m256i ExactQuotient(__m256i sum, __m256 divisor) {
   return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(sum), divisor));
 }
 
-// Eight pixels of a row at once. Lanes whose sample k is outside (k >= their count) gather
-// nothing and add 0. The quotients: float(n) / float(d) for integers n < 2^24 and
+// The sums of eight pixels: weighted colour bytes 0 to 2, then alpha, eight lanes each.
+struct BlockSums {
+  int32_t lanes[4][kLanes];
+};
+
+UIANIM_TARGET_AVX2 inline __m256i LoadLanes(const int32_t* lanes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+UIANIM_TARGET_AVX2 inline void AddToLanes(int32_t* lanes, __m256i value) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), _mm256_add_epi32(LoadLanes(lanes), value));
+}
+
+// Adds the samples k of one row's blocks [firstBlock, lastBlock) to the sums: lanes whose
+// sample k is outside (count <= k) add nothing. The source row stays the same for all of them,
+// so the loads stream along it.
+UIANIM_TARGET_AVX2 void AddSampleAvx2(const int32_t* sampleColumns, const int32_t* counts,
+                                      int32_t k, const uint32_t* sourceRow, size_t sourceEnd,
+                                      size_t firstBlock, size_t lastBlock, BlockSums* sums) {
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256i kk = _mm256_set1_epi32(k);
+  for (size_t block = firstBlock; block < lastBlock; ++block) {
+    const size_t x = block * kLanes;
+    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sampleColumns + x));
+    const __m256i wanted =
+        _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + x)), kk);
+    const int32_t first = sampleColumns[x];
+    __m256i pixels;
+    if (_mm256_movemask_epi8(wanted) == -1 && sampleColumns[x + kLanes - 1] - first < 16 &&
+        static_cast<size_t>(first) + 16 <= sourceEnd) {
+      // Every lane samples one of the 16 pixels from `first` on: two loads and two permutes.
+      const __m256i offset = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
+      const uint32_t* window = sourceRow + first;
+      const __m256i low = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), offset);
+      const __m256i high = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), offset);
+      pixels = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(offset, seven));
+    } else {
+      pixels = _mm256_mask_i32gather_epi32(
+          _mm256_setzero_si256(), reinterpret_cast<const int*>(sourceRow), column, wanted, 4);
+    }
+    // Bytes and alpha are below 2^15, so the 16-bit multiply-add of each 32-bit lane is the
+    // plain product.
+    const __m256i alpha = _mm256_srli_epi32(pixels, 24);
+    int32_t(&sum)[4][kLanes] = sums[block].lanes;
+    AddToLanes(sum[0], _mm256_madd_epi16(_mm256_and_si256(pixels, byteMask), alpha));
+    AddToLanes(sum[1],
+               _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), alpha));
+    AddToLanes(sum[2],
+               _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask), alpha));
+    AddToLanes(sum[3], alpha);
+  }
+}
+
+// The averages of a row from its sums. float(n) / float(d) for integers n < 2^24 and
 // 0 < d < 2^16 with n / d < 256 is correctly rounded and stays below the next integer, so
 // truncating it gives n / d in integer division.
-UIANIM_TARGET_AVX2 void ZoomRowAvx2(const SampleTable& columns, const SampleTable& rows,
-                                    const uint32_t* source, int32_t width, size_t pixelCount,
-                                    int32_t y, uint32_t* line) {
-  const size_t rowIndex = static_cast<size_t>(y);
-  const __m256i rowInside = _mm256_set1_epi32(rows.inside[rowIndex]);
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+UIANIM_TARGET_AVX2 void AverageRowAvx2(const BlockSums* sums, const int32_t* counts, int32_t width,
+                                       uint32_t* line) {
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i seven = _mm256_set1_epi32(7);
-  const int* base = reinterpret_cast<const int*>(source);
   for (size_t x = 0; x < static_cast<size_t>(width); x += kLanes) {
-    const __m256i count = _mm256_min_epi32(
-        rowInside, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&columns.inside[x])));
-    int32_t counts[kLanes];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts), count);
-    const int32_t samples = *std::max_element(counts, counts + kLanes);
-    const int32_t allInside = *std::min_element(counts, counts + kLanes);
-    __m256i sum0 = _mm256_setzero_si256(), sum1 = sum0, sum2 = sum0, sumAlpha = sum0;
-    for (int32_t k = 0; k < samples; ++k) {
-      const size_t kk = static_cast<size_t>(k);
-      const int32_t* sampleColumns = &columns.coordinates[kk * columns.stride + x];
-      const int32_t rowOffset = rows.coordinates[kk * rows.stride + rowIndex];
-      const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sampleColumns));
-      __m256i pixels;
-      const int32_t first = sampleColumns[0];
-      if (k < allInside && sampleColumns[kLanes - 1] - first < 16 &&
-          static_cast<size_t>(rowOffset) + first + 16 <= pixelCount) {
-        // Every lane samples one of the 16 pixels from `first` on: two loads and two
-        // permutes instead of a gather.
-        const __m256i offset = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
-        const uint32_t* window = source + rowOffset + first;
-        const __m256i low = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), offset);
-        const __m256i high = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), offset);
-        pixels = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(offset, seven));
-      } else {
-        const __m256i wanted = _mm256_cmpgt_epi32(count, _mm256_set1_epi32(k));
-        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(rowOffset), column);
-        pixels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, wanted, 4);
-      }
-      // Bytes and alpha are below 2^15, so the 16-bit multiply-add of each 32-bit lane is the
-      // plain product.
-      const __m256i alpha = _mm256_srli_epi32(pixels, 24);
-      sum0 = _mm256_add_epi32(sum0, _mm256_madd_epi16(_mm256_and_si256(pixels, byteMask), alpha));
-      sum1 = _mm256_add_epi32(
-          sum1, _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), alpha));
-      sum2 = _mm256_add_epi32(
-          sum2, _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask), alpha));
-      sumAlpha = _mm256_add_epi32(sumAlpha, alpha);
-    }
-    const __m256i alpha =
-        ExactQuotient(sumAlpha, _mm256_cvtepi32_ps(_mm256_max_epi32(count, one)));
-    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(sumAlpha, one));
-    __m256i result = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ExactQuotient(sum0, divisor));
-    result = _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(sum1, divisor), 8));
-    result = _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(sum2, divisor), 16));
+    const int32_t(&sum)[4][kLanes] = sums[x / kLanes].lanes;
+    const __m256i count = LoadLanes(counts + x);
+    const __m256i alphaSum = LoadLanes(sum[3]);
+    const __m256i alpha = ExactQuotient(alphaSum, _mm256_cvtepi32_ps(_mm256_max_epi32(count, one)));
+    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(alphaSum, one));
+    __m256i result =
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ExactQuotient(LoadLanes(sum[0]), divisor));
+    result =
+        _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(LoadLanes(sum[1]), divisor), 8));
+    result =
+        _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(LoadLanes(sum[2]), divisor), 16));
     // Averaged alpha 0: the target keeps its colour bytes under alpha 0.
     const size_t lanes = std::min(kLanes, static_cast<size_t>(width) - x);
     uint32_t block[kLanes];
@@ -141,6 +155,25 @@ UIANIM_TARGET_AVX2 void ZoomRowAvx2(const SampleTable& columns, const SampleTabl
       line[x + lane] = block[lane] >> 24 ? block[lane] : line[x + lane] & 0x00FFFFFFu;
     }
   }
+}
+
+UIANIM_TARGET_AVX2 void ZoomRowAvx2(const SampleTable& columns, const SampleTable& rows,
+                                    const std::vector<size_t>& firstBlocks,
+                                    const std::vector<size_t>& lastBlocks, const uint32_t* source,
+                                    int32_t width, size_t pixelCount, int32_t y,
+                                    std::vector<int32_t>& counts, std::vector<BlockSums>& sums,
+                                    uint32_t* line) {
+  const size_t rowIndex = static_cast<size_t>(y);
+  const int32_t rowInside = rows.inside[rowIndex];
+  for (size_t x = 0; x < columns.stride; ++x) counts[x] = std::min(columns.inside[x], rowInside);
+  std::fill(sums.begin(), sums.end(), BlockSums{});
+  for (int32_t k = 0; k < rowInside; ++k) {
+    const size_t kk = static_cast<size_t>(k);
+    const size_t rowOffset = static_cast<size_t>(rows.coordinates[kk * rows.stride + rowIndex]);
+    AddSampleAvx2(&columns.coordinates[kk * columns.stride], counts.data(), k, source + rowOffset,
+                  pixelCount - rowOffset, firstBlocks[kk], lastBlocks[kk], sums.data());
+  }
+  AverageRowAvx2(sums.data(), counts.data(), width, line);
 }
 #endif
 
@@ -157,17 +190,33 @@ int ZoomBlurFast(uint32_t* target, const uint32_t* source, int32_t width, int32_
   const SampleTable columns(scales, width);
   SampleTable rows(scales, height);
   ToRowOffsets(rows, width);
-  const bool avx2 = CpuHasAvx2();
-  for (int32_t y = 0; y < height; ++y) {
-    uint32_t* line = target + static_cast<size_t>(y) * width;
 #if defined(UIANIM_FILTER_AVX2)
-    if (avx2) {
-      ZoomRowAvx2(columns, rows, source, width, count, y, line);
-      continue;
+  if (CpuHasAvx2()) {
+    // The blocks in which some column still samples k: the columns that do form an interval.
+    std::vector<size_t> firstBlocks(scales.size(), 0), lastBlocks(scales.size(), 0);
+    for (size_t k = 0; k < scales.size(); ++k) {
+      size_t first = columns.stride, last = 0;
+      for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        if (static_cast<size_t>(columns.inside[x]) <= k) continue;
+        first = std::min(first, x);
+        last = x + 1;
+      }
+      if (last > 0) {
+        firstBlocks[k] = first / kLanes;
+        lastBlocks[k] = (last + kLanes - 1) / kLanes;
+      }
     }
-#endif
-    ZoomRowScalar(columns, rows, source, width, y, line);
+    std::vector<int32_t> counts(columns.stride);
+    std::vector<BlockSums> sums(columns.stride / kLanes);
+    for (int32_t y = 0; y < height; ++y) {
+      ZoomRowAvx2(columns, rows, firstBlocks, lastBlocks, source, width, count, y, counts, sums,
+                  target + static_cast<size_t>(y) * width);
+    }
+    return 1;
   }
-  (void)avx2;
+#endif
+  for (int32_t y = 0; y < height; ++y) {
+    ZoomRowScalar(columns, rows, source, width, y, target + static_cast<size_t>(y) * width);
+  }
   return 1;
 }

@@ -22,7 +22,8 @@ TEST(FilterAlphaFactor, MatchesFixedPointTable) {
     int32_t numerator, factor;
   } cases[] = {{180, 46260}, {205, 52685}, {215, 55255}, {230, 59110},
                {245, 62965}, {250, 64250}, {255, 65536}};
-  for (const auto& c : cases) EXPECT_EQ(FloatAlphaFactor(c.numerator / 255.0), c.factor) << c.numerator;
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatAlphaFactor(c.numerator / 255.0), c.factor) << c.numerator;
 }
 
 TEST(CBlurEffect, ScheduleOfRadiiAndAlpha) {
@@ -73,9 +74,7 @@ TEST(CBlurEffect, FrameBlursThenFadesTheSnapshot) {
 }
 
 TEST(CBlurEffect, FastFramesMatchPlainFrames) {
-  const struct {
-    int32_t width, height;
-  } sizes[] = {{37, 23}, {1, 5}, {6, 1}, {64, 3}};
+  const struct { int32_t width, height; } sizes[] = {{37, 23}, {1, 5}, {6, 1}, {64, 3}};
   for (const auto& size : sizes) {
     for (int show : {0, 1}) {
       ExpectFastPlayMatchesPlain(kBlur, size.width, size.height, show,

@@ -15,8 +15,7 @@ namespace {
 
 constexpr uint32_t kWave = 73;
 
-AnimationItem ItemFor(Picture& snapshot, Picture& target, int32_t width, int32_t height,
-                      int show) {
+AnimationItem ItemFor(Picture& snapshot, Picture& target, int32_t width, int32_t height, int show) {
   AnimationItem item{};
   item.param = AnimationParam{1, 0, 0, width, height, target.data(), kWave, 10, show};
   item.snapshot = snapshot.data();
@@ -40,8 +39,8 @@ TEST(CWaveEffect, FrameFactors) {
     uint32_t frame;
     bool show;
     int32_t factor;
-  } rows[] = {{1, false, 64250}, {50, false, 1285}, {1, true, 1129}, {25, true, 28248},
-              {50, true, 56496}};
+  } rows[] = {
+      {1, false, 64250}, {50, false, 1285}, {1, true, 1129}, {25, true, 28248}, {50, true, 56496}};
   for (const auto& row : rows) {
     EXPECT_EQ(CWaveEffect::FrameFactor(row.frame, row.show), row.factor) << row.frame;
   }
@@ -93,9 +92,7 @@ TEST(CWaveEffect, ThinPicturesOnlyFade) {
   // Height 1: no row is drawn, so each frame scales what the previous one left. Width 1: the
   // surface stays flat, rows above the last are drawn from themselves (all but pixel 0), and
   // pixel 0 and the last row fade cumulatively.
-  const struct {
-    int32_t width, height;
-  } sizes[] = {{7, 1}, {1, 5}};
+  const struct { int32_t width, height; } sizes[] = {{7, 1}, {1, 5}};
   for (const auto& size : sizes) {
     for (int show : {0, 1}) {
       SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " show " << show);
@@ -117,9 +114,7 @@ TEST(CWaveEffect, ThinPicturesOnlyFade) {
 }
 
 TEST(CWaveEffect, FastFramesMatchPlainFrames) {
-  const struct {
-    int32_t width, height;
-  } sizes[] = {{33, 21}, {1, 6}, {5, 1}, {64, 48}, {2, 2}};
+  const struct { int32_t width, height; } sizes[] = {{33, 21}, {1, 6}, {5, 1}, {64, 48}, {2, 2}};
   for (const auto& size : sizes) {
     for (int show : {0, 1}) {
       ExpectFastPlayMatchesPlain(kWave, size.width, size.height, show,

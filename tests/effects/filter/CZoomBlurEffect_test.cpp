@@ -18,7 +18,8 @@ TEST(CZoomBlurEffect, ScheduleOfSamplesAndAlpha) {
   const struct {
     uint32_t frame;
     int32_t samplesOut, alphaOut, samplesIn, alphaIn;
-  } rows[] = {{1, 9, 230, 27, 180}, {2, 18, 205, 18, 205}, {3, 27, 180, 9, 230}, {4, 36, 155, 0, 255}};
+  } rows[] = {
+      {1, 9, 230, 27, 180}, {2, 18, 205, 18, 205}, {3, 27, 180, 9, 230}, {4, 36, 155, 0, 255}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.frame);
     const CZoomBlurEffect::FrameStep out = CZoomBlurEffect::StepOf(row.frame, false);

@@ -29,8 +29,7 @@ Picture Blurred(Picture picture, int32_t width, int32_t height, int32_t radius, 
 TEST(GaussianKernel, MatchesWorkedWeightsForSigmaTwo) {
   EXPECT_EQ(MakeGaussianKernel(0, 2.0), (std::vector<int32_t>{65536}));
   EXPECT_EQ(MakeGaussianKernel(1, 2.0), (std::vector<int32_t>{20917, 23702, 20917}));
-  EXPECT_EQ(MakeGaussianKernel(2, 2.0),
-            (std::vector<int32_t>{9992, 14539, 16474, 14539, 9992}));
+  EXPECT_EQ(MakeGaussianKernel(2, 2.0), (std::vector<int32_t>{9992, 14539, 16474, 14539, 9992}));
 }
 
 TEST(GaussianKernel, WeightsSumToOneWithinTwoUnits) {
@@ -89,7 +88,7 @@ TEST(GaussianBlur, ClipsTheWindowOnBothSidesOfSmallPictures) {
   // offset: in a 1 x 1 picture only the centre weight counts, in both passes.
   const int32_t radius = 9;
   const int32_t centre = MakeGaussianKernel(radius, 2.0)[radius];
-  const uint32_t alpha = 255u * centre >> 16 ;
+  const uint32_t alpha = 255u * centre >> 16;
   const uint32_t colour = 200u * centre >> 16;
   const uint32_t alpha2 = alpha * centre >> 16, colour2 = colour * centre >> 16;
   for (bool fast : {false, true}) {
@@ -99,7 +98,8 @@ TEST(GaussianBlur, ClipsTheWindowOnBothSidesOfSmallPictures) {
     // A 3 x 1 row: the middle pixel sees its neighbours at offsets -1 and +1.
     const std::vector<int32_t> kernel = MakeGaussianKernel(radius, 2.0);
     const uint32_t vertical = 255u * centre >> 16;
-    const uint32_t middle = vertical * static_cast<uint32_t>(kernel[8] + kernel[9] + kernel[10]) >> 16;
+    const uint32_t middle =
+        vertical * static_cast<uint32_t>(kernel[8] + kernel[9] + kernel[10]) >> 16;
     EXPECT_EQ(Blurred(Uniform(3, 1, Pixel(0, 255)), 3, 1, radius, 2.0)[1], Pixel(0, middle));
   }
 }
@@ -110,6 +110,27 @@ TEST(GaussianBlur, KernelOfWrongSizeChangesNothing) {
   GaussianBlur(picture.data(), 5, 5, 2, {1, 2, 3});
   EXPECT_EQ(picture, before);
   GaussianBlur(nullptr, 0, 0, 2, MakeGaussianKernel(2, 2.0));
+}
+
+// Wider pictures cross the fast vertical pass's strips of columns (128 wide): its seams must
+// not show.
+TEST(GaussianBlur, FastPathMatchesPlainPathAcrossColumnStrips) {
+  const struct { int32_t width, height; } sizes[] = {{129, 3}, {300, 25}, {257, 40}};
+  for (const auto& size : sizes) {
+    for (int32_t radius : {1, 9}) {
+      SCOPED_TRACE(testing::Message()
+                   << size.width << " x " << size.height << " radius " << radius);
+      const Picture picture = VariedPicture(size.width, size.height);
+      const std::vector<int32_t> kernel = MakeGaussianKernel(radius, 2.0);
+      GuardedBuffer plain(picture.size()), fast(picture.size());
+      std::copy(picture.begin(), picture.end(), plain.data());
+      std::copy(picture.begin(), picture.end(), fast.data());
+      GaussianBlurPlain(plain.data(), size.width, size.height, radius, kernel);
+      GaussianBlurFast(fast.data(), size.width, size.height, radius, kernel);
+      EXPECT_EQ(FirstDifference(fast.Contents(), plain.Contents(), size.width), "");
+      EXPECT_TRUE(fast.GuardsIntact());
+    }
+  }
 }
 
 // The fast path gives the plain bytes on every width up to 67 (every vector tail), several
@@ -125,8 +146,8 @@ TEST(GaussianBlur, FastPathMatchesPlainPath) {
     for (int32_t width = 1; width <= 67; ++width) {
       const Picture picture = VariedPicture(width, height);
       for (const Kernel& k : kernels) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height << " radius " << k.radius
-                                        << " sigma " << k.sigma);
+        SCOPED_TRACE(testing::Message()
+                     << width << " x " << height << " radius " << k.radius << " sigma " << k.sigma);
         const std::vector<int32_t> kernel = MakeGaussianKernel(k.radius, k.sigma);
         GuardedBuffer plain(picture.size()), fast(picture.size());
         std::copy(picture.begin(), picture.end(), plain.data());

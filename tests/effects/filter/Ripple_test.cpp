@@ -52,8 +52,8 @@ TEST(Ripple, DropIsAParaboloidThatSparesTheOuterRing) {
   EXPECT_EQ(At(d, 20, 8, 7), 150);    // d = 4 + 9: (1 - 13/16) x 800
   EXPECT_EQ(At(d, 20, 14, 10), 0);    // distance 4 is outside
   EXPECT_EQ(At(d, 20, 6, 10), 0);     // offset -4: d = 16, not below 16
-  EXPECT_TRUE(std::all_of(state.heightsB.begin(), state.heightsB.end(),
-                          [](int32_t h) { return h == 0; }));
+  EXPECT_TRUE(
+      std::all_of(state.heightsB.begin(), state.heightsB.end(), [](int32_t h) { return h == 0; }));
 
   RippleState corner = Created(6, 6);
   AddDrop(5, corner, 0, 0);
@@ -74,10 +74,10 @@ TEST(Ripple, PropagationAveragesNeighboursWithDamping) {
   PropagateRipple(6, state, 0);
   // Neighbours of the bump: (400 >> 2) - 7 = 93, minus 93 >> 6 = 1: 92. The centre itself:
   // (0 >> 2) - 7 = -7, minus (-7 >> 6) = -1: -6.
-  const std::vector<int32_t> expected = {7, 7,  7,  7,  7,   //
-                                         7, 92, 92, 92, 7,   //
-                                         7, 92, -6, 92, 7,   //
-                                         7, 92, 92, 92, 7,   //
+  const std::vector<int32_t> expected = {7, 7,  7,  7,  7,  //
+                                         7, 92, 92, 92, 7,  //
+                                         7, 92, -6, 92, 7,  //
+                                         7, 92, 92, 92, 7,  //
                                          7, 7,  7,  7,  7};
   EXPECT_EQ(state.heightsA, expected);
 
@@ -159,7 +159,8 @@ TEST(Ripple, FastPathsMatchPlainPaths) {
         }
         RippleState fast = plain;
         const Picture source = VariedPicture(width, height);
-        GuardedBuffer plainTarget(source.size(), 0x5A5A5A5Au), fastTarget(source.size(), 0x5A5A5A5Au);
+        GuardedBuffer plainTarget(source.size(), 0x5A5A5A5Au),
+            fastTarget(source.size(), 0x5A5A5A5Au);
         for (int step = 0; step < 12; ++step) {
           SCOPED_TRACE(step);
           RenderRipplePlain(plain, source.data(), plainTarget.data());

@@ -83,7 +83,9 @@ TEST_P(EffectContract, PlaysToItsEndInsideItsBuffers) {
   EXPECT_TRUE(played.guardsIntact);
   ASSERT_FALSE(played.frames.empty());
   const int frames = show ? expected.framesIn : expected.framesOut;
-  if (frames >= 0) EXPECT_EQ(played.frames.size(), static_cast<size_t>(frames));
+  if (frames >= 0) {
+    EXPECT_EQ(played.frames.size(), static_cast<size_t>(frames));
+  }
 
   switch (show ? expected.lastIn : expected.lastOut) {
     case Last::kPicture:

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -27,10 +28,15 @@
 
 using namespace testing_support;
 
+long long gAnims, gFrames, gPixelFrames;
+struct Printer { ~Printer(){ fprintf(stderr, "ANIMS %lld FRAMES %lld PIXELFRAMES %lld\n", gAnims, gFrames, gPixelFrames);} } gPrinter;
 namespace {
 
 // An animation still running after this many frames is taken as one that never ends.
 constexpr int32_t kMaxFrames = 2000;
+// The water wave draws its warm-up steps in Init; every other effect leaves the target alone
+// until its first frame.
+constexpr uint32_t kDrawsInInit = 73;
 
 // ---------------------------------------------------------------------------------------
 // Frame counts
@@ -274,8 +280,13 @@ std::string PlayDirectly(uint32_t type, int show, Size size, const Picture& pict
   std::memset(static_cast<void*>(&added), 0xA5, sizeof added);
 
   std::string fault;
+  if (!target.GuardsIntact()) {
+    fault = "Init wrote into the target's guard bands";
+  } else if (type != kDrawsInInit && !std::equal(picture.begin(), picture.end(), target.data())) {
+    fault = "Init changed the target";
+  }
   int32_t frame = 0;
-  while (frame < kMaxFrames && !item.finished) {
+  while (fault.empty() && frame < kMaxFrames && !item.finished) {
     ++frame;
     item.frame = static_cast<uint32_t>(frame);
     const RecordImage before(item);
@@ -291,6 +302,7 @@ std::string PlayDirectly(uint32_t type, int show, Size size, const Picture& pict
   }
   effect->Release();
   delete effect;
+  ++gAnims; gFrames += frame; gPixelFrames += frame * (long long)count;
   if (!fault.empty()) return fault;
   if (!item.finished) return "did not end within " + std::to_string(kMaxFrames) + " frames";
   if (!std::equal(picture.begin(), picture.end(), snapshot.get())) return "changed the snapshot";

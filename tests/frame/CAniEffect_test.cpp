@@ -186,10 +186,14 @@ TEST_F(ManagerTest, HostMayAddAndRemoveFromStepAndContinue) {
   ASSERT_EQ(Add(1, 3), 1);
   int pass = 0;
   host.onStep = [&] {
-    if (++pass == 1) EXPECT_EQ(Add(2, 2), 1);  // starts in the next pass
+    if (++pass == 1) {
+      EXPECT_EQ(Add(2, 2), 1);  // starts in the next pass
+    }
   };
   host.canContinue = [&] {
-    if (pass == 2) EXPECT_EQ(manager->RemoveAnimation(1), 1);  // no end callback for it
+    if (pass == 2) {
+      EXPECT_EQ(manager->RemoveAnimation(1), 1);  // no end callback for it
+    }
     return 1;
   };
   manager->Play(&host);

@@ -13,27 +13,32 @@ cd "$root"
 jobs=$(nproc)
 
 section() { printf '\n==== %s ====\n' "$*"; }
+# CTest's list of passing tests is long; keep failures, their output and the summary.
+passing_lines='^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$'
+quiet_ctest() {
+  ctest "$@" 2>&1 | grep -vE "$passing_lines"
+}
 
 section "optimised build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build/release
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+quiet_ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUIANIM_SANITIZE=ON \
   -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF >/dev/null
 ninja -C build/asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  quiet_ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 if [ -x scripts/test-m32.sh ]; then
   section "32-bit native build"
-  scripts/test-m32.sh
+  scripts/test-m32.sh 2>&1 | grep -vE "$passing_lines"
 fi
 
 if [ -x scripts/test-windows.sh ]; then
   section "32-bit Windows DLL under Wine"
-  scripts/test-windows.sh
+  scripts/test-windows.sh 2>&1 | grep -vE "$passing_lines"
 fi
 
 section "fuzzing (libFuzzer, about a minute)"

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,8 +28,6 @@
 
 using namespace testing_support;
 
-long long gAnims, gFrames, gPixelFrames;
-struct Printer { ~Printer(){ fprintf(stderr, "ANIMS %lld FRAMES %lld PIXELFRAMES %lld\n", gAnims, gFrames, gPixelFrames);} } gPrinter;
 namespace {
 
 // An animation still running after this many frames is taken as one that never ends.
@@ -49,17 +47,18 @@ struct ExpectedFrames {
   int32_t fewest;
 };
 
-// A tenth of the extent moved, swept or folded per frame: one frame more when the extent is
-// not a multiple of 10 (the short remainder).
+// A tenth of the extent moved or swept per frame: one frame more when the extent is not a
+// multiple of 10 (the short remainder).
 int32_t TenthFrames(int32_t extent, int32_t whenMultiple) {
   return extent % 10 == 0 ? whenMultiple : whenMultiple + 1;
 }
 
-// The curve time advances by pi/12 per frame, and both curves decay as e^(-0.9 t); once the
-// decayed start value is below one pixel, every later value truncates or rounds to the same
-// whole pixel (or the curve test stops the animation). Frame j (from 0) of a curve that starts
-// at `start` is therefore the last one at the latest when start e^(-0.9 j pi/12) < 1. One frame
-// more is allowed for the single-precision rounding of the curve times.
+// The most frames of an animation timed by a damping curve that starts at `start` pixels. The
+// curve time advances by pi/12 a frame and both curves stay within start e^(-0.9 t): once that
+// is below one pixel, the swing truncates to 0 on this frame and the next (the inertia slide
+// ends) and the damped slide's own test stops it. That happens on frame j (from 0) with
+// j = floor(ln(start) / (0.9 pi/12)) + 1 at the latest; one frame more is allowed for the
+// single-precision rounding of the curve times.
 int32_t CurveFramesAtMost(double start) {
   const double perFrame = 0.9 * 3.14159265358979 / 12.0;
   const int32_t settled = start < 1.0 ? 0 : static_cast<int32_t>(std::log(start) / perFrame) + 1;
@@ -72,12 +71,14 @@ int32_t Extent(bool alongWidth, int32_t width, int32_t height) {
   return alongWidth ? width : height;
 }
 
-// The frame count of an animation of `type` on a width x height picture. Where the effects
-// have no general rule for a tiny picture (band slide and even blinds with an extent below
-// 10, mosaic with both sides below 10, stack with an extent below 10 or 12 and more strips,
-// blur of a picture smaller than its window, damped slide offsets below 0), the count is the
-// one their developers chose: tiles and stripes of at least one line, one band, 30 frames,
-// 10 frames, and the curve's own end.
+// The frame count of an animation of `type` on a width x height picture. For the tiny pictures
+// that the general rules leave open, the counts are the effects' own choices: a band slide
+// less than 10 pixels across is one band and keeps the slide's timing; even blinds with an
+// extent below 10 have stripes of one line (one frame); a mosaic below 10 pixels both ways has
+// tiles of one pixel, and an empty side one empty tile; the stack takes 30 frames whatever its
+// strips (none below 10 lines, the first 11 only when there would be 12 or more); the blur
+// takes 10 frames however small the picture; the damped slide ends by its curve even where an
+// offset falls below 0.
 ExpectedFrames ExpectedFrameCount(uint32_t type, int show, int32_t width, int32_t height) {
   const auto exactly = [](int32_t frames) { return ExpectedFrames{frames, true, frames}; };
   if (type >= 1 && type <= 4) return exactly(25);  // flip
@@ -302,7 +303,6 @@ std::string PlayDirectly(uint32_t type, int show, Size size, const Picture& pict
   }
   effect->Release();
   delete effect;
-  ++gAnims; gFrames += frame; gPixelFrames += frame * (long long)count;
   if (!fault.empty()) return fault;
   if (!item.finished) return "did not end within " + std::to_string(kMaxFrames) + " frames";
   if (!std::equal(picture.begin(), picture.end(), snapshot.get())) return "changed the snapshot";

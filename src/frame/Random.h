@@ -6,6 +6,7 @@
 #ifndef UIANIM_FRAME_RANDOM_H
 #define UIANIM_FRAME_RANDOM_H
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kRandomMax = 32767;
@@ -14,5 +15,9 @@ void SeedRandom(uint32_t seed);
 // Reseeds from the calendar time in whole seconds (the random effects do so in Init).
 void SeedRandomFromTime();
 int32_t NextRandom();
+
+// The next count values, as count calls of NextRandom would give them, and the state that
+// those calls would leave. With the fast paths on, many values are worked out side by side.
+void NextRandoms(int32_t* values, size_t count);
 
 #endif  // UIANIM_FRAME_RANDOM_H

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "projection/WarpRows.h"
+#include "projection/WarpSpans.h"
 #include "raster/FastPath.h"
 
 namespace {
@@ -23,32 +25,147 @@ Segment Edge(PointF from, PointF to) {
   return {from, {to.x - from.x, to.y - from.y}};
 }
 
+// The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.
+struct ScanBox {
+  int64_t x0, y0, x1, y1;
+  // Whether the quad leaves enough of its bounds empty that finding the copyable columns of
+  // each row costs less than computing the pixels outside them.
+  bool sparse;
+
+  bool Empty() const { return x0 > x1 || y0 > y1; }
+};
+
+// Below this many empty pixels per row of the bounds, on average, a row is computed whole.
+constexpr double kSparsePixelsPerRow = 64;
+
+double QuadArea(const QuadF& q) {
+  const PointF p[4] = {q.p0, q.p1, q.p2, q.p3};
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const PointF a = p[i], b = p[(i + 1) % 4];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
+// A guess, not a bound: it only decides whether the copyable columns are looked for.
+bool IsSparse(const QuadF& quad, RectI bounds) {
+  const double columns = static_cast<double>(bounds.right) - bounds.left + 1;
+  const double rows = static_cast<double>(bounds.bottom) - bounds.top + 1;
+  const double empty = columns * rows - QuadArea(quad);
+  return !(empty <= kSparsePixelsPerRow * rows);
+}
+
+ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
+  const RectI box = RoundRect(QuadBounds(quad));
+  return {std::max<int64_t>(box.left, dstRect.left), std::max<int64_t>(box.top, dstRect.top),
+          std::min<int64_t>(box.right, static_cast<int64_t>(dstRect.right) - 1),
+          std::min<int64_t>(box.bottom, static_cast<int64_t>(dstRect.bottom) - 1),
+          IsSparse(quad, box)};
+}
+
+// The reference: the fill, then every pixel of the scan box with the plain row.
+void WarpPlain(const WarpJob& job, const ScanBox& box, size_t dstCount, uint32_t fillValue,
+               int fill) {
+  if (fill) std::fill_n(job.dst, dstCount, fillValue);
+  if (box.Empty()) return;
+  for (int64_t y = box.y0; y <= box.y1; ++y) {
+    WarpRowPlain(job, static_cast<int32_t>(y), static_cast<int32_t>(box.x0),
+                 static_cast<int32_t>(box.x1));
+  }
+}
+
+// Beyond this many pixels an offset is not compared as an address (it cannot be one of a
+// real buffer); the warp then assumes the buffers may overlap.
+constexpr int64_t kLargestOffset = int64_t{1} << 40;
+
+// Whether the source pixels that may be copied could share memory with the destination. The
+// plain path fills before it draws, so a shared pixel would be read after the fill; fusing the
+// fill with the drawing is only the same then when nothing is shared.
+bool MayShareMemory(const WarpJob& job, size_t dstCount) {
+  if (job.maxX < job.minX || job.maxY < job.minY) return false;
+  const int64_t rowStep = job.srcRowPixels;
+  const int64_t corners[4] = {job.minY * rowStep + job.minX, job.minY * rowStep + job.maxX,
+                              job.maxY * rowStep + job.minX, job.maxY * rowStep + job.maxX};
+  const int64_t low = *std::min_element(corners, corners + 4);
+  const int64_t high = *std::max_element(corners, corners + 4);
+  if (low < -kLargestOffset || high > kLargestOffset ||
+      dstCount > static_cast<uint64_t>(kLargestOffset)) {
+    return true;
+  }
+  const int64_t source = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.src));
+  const int64_t target = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.dst));
+  const int64_t sourceEnd = source + (high + 1) * 4;
+  const int64_t targetEnd = target + static_cast<int64_t>(dstCount) * 4;
+  return source + low * 4 < targetEnd && target < sourceEnd;
+}
+
+// Columns first to last (inclusive) of a destination row whose first pixel, at column left,
+// is row; nothing when first > last.
+void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint32_t fillValue) {
+  if (first <= last) std::fill(row + (first - left), row + (last - left + 1), fillValue);
+}
+
+// The fast paths: per row only the columns that may copy a pixel are computed, with the
+// fastest row function, and the fill (when it can be fused) is written only where nothing is
+// copied. Pixels outside those columns are left exactly as the plain path leaves them.
+void WarpFast(WarpJob job, const ScanBox& box, RectI dstRect, size_t dstCount, uint32_t fillValue,
+              int fill) {
+  job.fillsGaps = fill && !MayShareMemory(job, dstCount);
+  job.fillValue = fillValue;
+  if (fill && !job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
+  if (box.Empty()) {
+    if (job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
+    return;
+  }
+  WarpRowFunction warpRow = VectorWarpRow();
+  if (!warpRow) warpRow = WarpRowScalar;
+  // The box lies inside the destination, so its bounds are int32 values.
+  const int32_t x0 = static_cast<int32_t>(box.x0), x1 = static_cast<int32_t>(box.x1);
+  const int32_t y0 = static_cast<int32_t>(box.y0), y1 = static_cast<int32_t>(box.y1);
+  const CopyableColumns copyable(job, x0, x1, y0, y1);
+  ColumnRuns wholeRow;
+  wholeRow.count = 1;
+  wholeRow.first[0] = x0;
+  wholeRow.last[0] = x1;
+  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
+  const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
+  // Without the fused fill only the scan box's rows are visited.
+  const int64_t firstRow = job.fillsGaps ? dstRect.top : y0;
+  const int64_t lastRow = job.fillsGaps ? static_cast<int64_t>(dstRect.bottom) - 1 : y1;
+  for (int64_t y = firstRow; y <= lastRow; ++y) {
+    uint32_t* row = job.dst + (y - dstRect.top) * dstW;
+    int64_t unwritten = left;
+    if (y >= y0 && y <= y1) {
+      const ColumnRuns runs = box.sparse ? copyable.Runs(static_cast<int32_t>(y)) : wholeRow;
+      for (int i = 0; i < runs.count; ++i) {
+        if (job.fillsGaps) FillColumns(row, left, unwritten, runs.first[i] - int64_t{1}, fillValue);
+        warpRow(job, static_cast<int32_t>(y), runs.first[i], runs.last[i]);
+        unwritten = runs.last[i] + int64_t{1};
+      }
+    }
+    if (job.fillsGaps) FillColumns(row, left, unwritten, right, fillValue);
+  }
+}
+
 // The part of a warp that follows the quad test: fill, then the scan of the bounding box.
-// minX to maxY are the source pixels that may be copied, inclusive.
+// job holds the source and its bounds; the rest is filled in here.
 int WarpAccepted(const QuadF& quad, const Homography& h, WarpJob job, RectI dstRect, uint32_t* dst,
                  uint32_t fillValue, int fill) {
   const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
   const int64_t dstH = static_cast<int64_t>(dstRect.bottom) - dstRect.top;
-  if (fill && dstW > 0 && dstH > 0) {
-    std::fill_n(dst, static_cast<size_t>(dstW) * static_cast<size_t>(dstH), fillValue);
-  }
-
-  const RectI box = RoundRect(QuadBounds(quad));
-  const int64_t x0 = std::max<int64_t>(box.left, dstRect.left);
-  const int64_t y0 = std::max<int64_t>(box.top, dstRect.top);
-  const int64_t x1 = std::min<int64_t>(box.right, static_cast<int64_t>(dstRect.right) - 1);
-  const int64_t y1 = std::min<int64_t>(box.bottom, static_cast<int64_t>(dstRect.bottom) - 1);
-  if (x0 > x1 || y0 > y1) return 1;
-
+  const size_t dstCount =
+      dstW > 0 && dstH > 0 ? static_cast<size_t>(dstW) * static_cast<size_t>(dstH) : 0;
+  const ScanBox box = ScanBoxOf(quad, dstRect);
   job.inverse = h.inverse;
   job.dst = dst;
   job.dstRowPixels = static_cast<ptrdiff_t>(dstW);
   job.dstLeft = dstRect.left;
   job.dstTop = dstRect.top;
-  WarpRowFunction warpRow = FastPathsEnabled() ? VectorWarpRow() : nullptr;
-  if (!warpRow) warpRow = WarpRowPlain;
-  for (int64_t y = y0; y <= y1; ++y) {
-    warpRow(job, static_cast<int32_t>(y), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+  if (FastPathsEnabled()) {
+    WarpFast(job, box, dstRect, dstCount, fillValue, fill);
+  } else {
+    WarpPlain(job, box, dstCount, fillValue, fill);
   }
   return 1;
 }

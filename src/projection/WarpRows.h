@@ -25,6 +25,11 @@ struct WarpJob {
   uint32_t* dst;  // the pixel of the destination rectangle's (left, top)
   ptrdiff_t dstRowPixels;
   int32_t dstLeft, dstTop;
+  // Fast paths only: a visited pixel that copies nothing receives fillValue rather than keeping
+  // its value, the warp's fill done in the same pass as the drawing. Never set when the source
+  // may share memory with the destination, nor on the plain path.
+  bool fillsGaps;
+  uint32_t fillValue;
 };
 
 inline uint32_t* WarpTarget(const WarpJob& job, int32_t x, int32_t y) {
@@ -32,7 +37,8 @@ inline uint32_t* WarpTarget(const WarpJob& job, int32_t x, int32_t y) {
          (static_cast<ptrdiff_t>(x) - job.dstLeft);
 }
 
-inline void WarpPixel(const WarpJob& job, int32_t x, int32_t y, uint32_t* target) {
+// The source pixel that target pixel (x, y) copies, null when it copies none.
+inline const uint32_t* WarpSource(const WarpJob& job, int32_t x, int32_t y) {
   const float* m = job.inverse.m;
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
   float px = fx * m[0] + m[12];
@@ -43,11 +49,25 @@ inline void WarpPixel(const WarpJob& job, int32_t x, int32_t y, uint32_t* target
   pz = pz + fy * m[6];
   const int32_t ix = RoundHalfEven(px / pz);
   const int32_t iy = RoundHalfEven(py / pz);
-  if (ix < job.minX || ix > job.maxX || iy < job.minY || iy > job.maxY) return;
-  *target = job.src[static_cast<ptrdiff_t>(iy) * job.srcRowPixels + ix];
+  if (ix < job.minX || ix > job.maxX || iy < job.minY || iy > job.maxY) return nullptr;
+  return job.src + (static_cast<ptrdiff_t>(iy) * job.srcRowPixels + ix);
 }
 
-// Target pixels x0 to x1 (inclusive, x0 <= x1) of row y, all inside the destination.
+inline void WarpPixel(const WarpJob& job, int32_t x, int32_t y, uint32_t* target) {
+  if (const uint32_t* source = WarpSource(job, x, y)) *target = *source;
+}
+
+// WarpPixel, with the fill where it copies nothing when the job fills gaps.
+inline void WarpPixelOrFill(const WarpJob& job, int32_t x, int32_t y, uint32_t* target) {
+  if (const uint32_t* source = WarpSource(job, x, y)) {
+    *target = *source;
+  } else if (job.fillsGaps) {
+    *target = job.fillValue;
+  }
+}
+
+// Target pixels x0 to x1 (inclusive, x0 <= x1) of row y, all inside the destination. The
+// reference: the plain path draws every row with it.
 inline void WarpRowPlain(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
   uint32_t* target = WarpTarget(job, x0, y);
   for (int32_t x = x0;; ++x, ++target) {
@@ -56,8 +76,18 @@ inline void WarpRowPlain(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) 
   }
 }
 
-// The fastest row function this processor runs, or null when there is none beyond the plain
-// one. Every one gives the bytes of WarpRowPlain.
+// WarpRowPlain with the job's fill of gaps: the fast paths' row where there is no vector row.
+inline void WarpRowScalar(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
+  uint32_t* target = WarpTarget(job, x0, y);
+  for (int32_t x = x0;; ++x, ++target) {
+    WarpPixelOrFill(job, x, y, target);
+    if (x == x1) break;
+  }
+}
+
+// The fastest row function this processor runs, or null when there is none beyond the scalar
+// one. Every one gives the bytes of WarpRowScalar (those of WarpRowPlain when the job fills no
+// gaps).
 using WarpRowFunction = void (*)(const WarpJob& job, int32_t y, int32_t x0, int32_t x1);
 WarpRowFunction VectorWarpRow();
 

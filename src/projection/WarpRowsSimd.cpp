@@ -1,4 +1,4 @@
-// Vector row functions of the quad warp. Each lane repeats WarpPixel operation for operation:
+// Vector row functions of the quad warp. Each lane repeats WarpSource operation for operation:
 // the same float products and sums in the same order, a true division, and a conversion that
 // rounds halves to even and gives -2147483648 for values that are not numbers or lie outside
 // int32 (as RoundHalfEven does), so the pixels are those of the plain path. The x of a lane is
@@ -31,6 +31,7 @@ std::atomic<WarpRowFunction> pinnedRow{nullptr};
 struct RowConstants {
   __m128 r0x, r0y, r0z, r3x, r3y, r3z, yx, yy, yz;
   __m128i minX, maxX, minY, maxY;
+  __m128i fill;
 };
 
 inline RowConstants MakeRowConstants(const WarpJob& job, int32_t y) {
@@ -50,6 +51,7 @@ inline RowConstants MakeRowConstants(const WarpJob& job, int32_t y) {
   k.maxX = _mm_set1_epi32(job.maxX);
   k.minY = _mm_set1_epi32(job.minY);
   k.maxY = _mm_set1_epi32(job.maxY);
+  k.fill = _mm_set1_epi32(static_cast<int32_t>(job.fillValue));
   return k;
 }
 
@@ -81,6 +83,11 @@ inline void WarpFour(const WarpJob& job, const RowConstants& k, int32_t x, uint3
       _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(ix, k.minX), _mm_cmpgt_epi32(ix, k.maxX)),
                    _mm_or_si128(_mm_cmplt_epi32(iy, k.minY), _mm_cmpgt_epi32(iy, k.maxY)));
   const int outsideLanes = _mm_movemask_ps(_mm_castsi128_ps(outside));
+  // The fill goes under the copied lanes: the source never shares memory with the target when
+  // the job fills gaps.
+  if (outsideLanes != 0 && job.fillsGaps) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), k.fill);
+  }
   if (outsideLanes == 0xF) return;
   alignas(16) int32_t columns[4], rows[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(columns), ix);
@@ -92,16 +99,25 @@ inline void WarpFour(const WarpJob& job, const RowConstants& k, int32_t x, uint3
 inline void WarpRunOfFours(const WarpJob& job, const RowConstants& k, int32_t y, int32_t x,
                            int32_t x1, uint32_t* target) {
   for (; static_cast<int64_t>(x1) - x >= 3; x += 4, target += 4) WarpFour(job, k, x, target);
-  for (; x <= x1; ++x, ++target) WarpPixel(job, x, y, target);
+  for (; x <= x1; ++x, ++target) WarpPixelOrFill(job, x, y, target);
 }
 
-bool SourceIsEmpty(const WarpJob& job) {
-  return job.maxX < job.minX || job.maxY < job.minY;
+// No pixel can be copied from an empty source: the plain path writes nothing, the fill of
+// gaps every pixel. True when the row is done.
+bool RowOfEmptySource(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
+  if (job.maxX >= job.minX && job.maxY >= job.minY) return false;
+  if (job.fillsGaps) {
+    uint32_t* target = WarpTarget(job, x0, y);
+    for (int32_t x = x0;; ++x, ++target) {
+      *target = job.fillValue;
+      if (x == x1) break;
+    }
+  }
+  return true;
 }
 
 void WarpRowSse2Impl(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
-  // No pixel can be copied from an empty source; the plain path writes nothing either.
-  if (SourceIsEmpty(job)) return;
+  if (RowOfEmptySource(job, y, x0, x1)) return;
   WarpRunOfFours(job, MakeRowConstants(job, y), y, x0, x1, WarpTarget(job, x0, y));
 }
 
@@ -122,7 +138,7 @@ const uint32_t* FirstSourcePixel(const WarpJob& job) {
 
 __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t y, int32_t x0,
                                                      int32_t x1) {
-  if (SourceIsEmpty(job)) return;
+  if (RowOfEmptySource(job, y, x0, x1)) return;
   const RowConstants k = MakeRowConstants(job, y);
   const __m256 r0x = _mm256_broadcastss_ps(k.r0x), r0y = _mm256_broadcastss_ps(k.r0y);
   const __m256 r0z = _mm256_broadcastss_ps(k.r0z), r3x = _mm256_broadcastss_ps(k.r3x);
@@ -132,6 +148,7 @@ __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t
   const __m256i minX = _mm256_set1_epi32(job.minX), maxX = _mm256_set1_epi32(job.maxX);
   const __m256i minY = _mm256_set1_epi32(job.minY), maxY = _mm256_set1_epi32(job.maxY);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i fill = _mm256_set1_epi32(static_cast<int32_t>(job.fillValue));
   uint32_t* target = WarpTarget(job, x0, y);
   const uint32_t* first = FirstSourcePixel(job);
   if (!first) {
@@ -151,6 +168,9 @@ __attribute__((target("avx2"))) void WarpRowAvx2Impl(const WarpJob& job, int32_t
         _mm256_or_si256(_mm256_cmpgt_epi32(minX, ix), _mm256_cmpgt_epi32(ix, maxX)),
         _mm256_or_si256(_mm256_cmpgt_epi32(minY, iy), _mm256_cmpgt_epi32(iy, maxY)));
     const int outsideLanes = _mm256_movemask_ps(_mm256_castsi256_ps(outside));
+    if (outsideLanes != 0 && job.fillsGaps) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), fill);
+    }
     if (outsideLanes == 0xFF) continue;
     // Offsets from the source rectangle's first pixel; every copied one fits in 32 bits.
     alignas(32) int32_t offsets[8];

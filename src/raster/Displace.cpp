@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/Lines.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -39,4 +40,24 @@ void CopyDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int3
                    int64_t shiftColumns, int64_t shiftRows) {
   CopyDisplaced(target, source, width, height, PixelWindow{0, 0, width, height}, shiftColumns,
                 shiftRows);
+}
+
+void PaintDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                    PixelWindow window, int64_t shiftColumns, int64_t shiftRows) {
+  if (window.right <= window.left || window.bottom <= window.top) return;
+  const int32_t stride = PictureStride(width);
+  const Covered columns = CoveredSpan(window.left, window.right, width, shiftColumns);
+  const Covered rows = CoveredSpan(window.top, window.bottom, height, shiftRows);
+  if (columns.end <= columns.first || rows.end <= rows.first) {
+    ClearRect(target, stride, window.left, window.top, window.right, window.bottom);
+    return;
+  }
+  // Whole rows above and below the covered block, then the strips beside it.
+  ClearRect(target, stride, window.left, window.top, window.right, rows.first);
+  ClearRect(target, stride, window.left, rows.end, window.right, window.bottom);
+  ClearRect(target, stride, window.left, rows.first, columns.first, rows.end);
+  ClearRect(target, stride, columns.end, rows.first, window.right, rows.end);
+  CopyRect(target, stride, columns.first, rows.first, columns.end, rows.end, source, stride,
+           static_cast<int32_t>(columns.first - shiftColumns),
+           static_cast<int32_t>(rows.first - shiftRows));
 }

@@ -23,4 +23,10 @@ void CopyDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int3
 void CopyDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                    int64_t shiftColumns, int64_t shiftRows);
 
+// The moved picture on an empty window: the bytes of ClearRect of the window followed by
+// CopyDisplaced, but every pixel is written once. The part of the window that the moved
+// picture does not cover is cleared, the rest copied.
+void PaintDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                    PixelWindow window, int64_t shiftColumns, int64_t shiftRows);
+
 #endif  // UIANIM_RASTER_DISPLACE_H

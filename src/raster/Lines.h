@@ -9,6 +9,7 @@
 #ifndef UIANIM_RASTER_LINES_H
 #define UIANIM_RASTER_LINES_H
 
+#include <cstddef>
 #include <cstdint>
 
 enum class LineAxis { kRows, kColumns };
@@ -37,5 +38,28 @@ void CopyLines(uint32_t* target, const uint32_t* source, int32_t width, int32_t 
 // Multiplies the alpha of every pixel of lines [first, last) by factor, as ScaleAlphaRect.
 void ScaleAlphaLines(uint32_t* pixels, int32_t width, int32_t height, LineAxis axis, int32_t first,
                      int32_t last, float factor);
+
+// A comb of lines: first, first + spacing, first + 2 x spacing ..., count of them; the lines
+// that fall outside the picture are skipped. A spacing below 1 counts as 1.
+struct LineComb {
+  int32_t first, spacing, count;
+};
+
+// The bytes of one ClearLines or CopyLines call per line of the comb, in a single pass over
+// the rows of the picture.
+void ClearLineComb(uint32_t* pixels, int32_t width, int32_t height, LineAxis axis, LineComb comb);
+void CopyLineComb(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                  LineAxis axis, LineComb comb);
+
+// One shifted copy of lines, as the second CopyLines takes it.
+struct LineCopy {
+  int32_t first, last, sourceFirst;
+};
+
+// Copies on an empty picture: the bytes of clearing the whole picture and then calling
+// CopyLines for each of the count copies in order, but lines that a copy lands on are not
+// cleared first.
+void PaintLines(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                LineAxis axis, const LineCopy* copies, size_t count);
 
 #endif  // UIANIM_RASTER_LINES_H

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "raster/Convert.h"
+#include "raster/FastPath.h"
+#include "raster/PixelRuns.h"
 
 namespace {
 
@@ -16,11 +18,29 @@ const uint32_t* PixelAt(const uint32_t* buffer, int32_t stride, int32_t column, 
   return PixelAt(const_cast<uint32_t*>(buffer), stride, column, row);
 }
 
+// Below this many pixels a row is cleared by a plain loop: the call of memset would cost more
+// than the stores (the one-column rectangles of the blinds).
+constexpr size_t kShortRow = 16;
+
+void ClearRowFast(uint32_t* row, size_t count) {
+  if (count < kShortRow) {
+    for (size_t i = 0; i < count; ++i) row[i] = 0;
+  } else {
+    std::memset(row, 0, count * 4);
+  }
+}
+
 }  // namespace
 
 void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int32_t right,
                int32_t bottom) {
   if (right <= left || bottom <= top) return;
+  if (FastPathsEnabled()) {
+    const size_t count = static_cast<size_t>(right - left);
+    for (int32_t row = top; row < bottom; ++row)
+      ClearRowFast(PixelAt(buffer, stride, left, row), count);
+    return;
+  }
   const size_t bytes = static_cast<size_t>(right - left) * 4;
   for (int32_t row = top; row < bottom; ++row) {
     std::memset(PixelAt(buffer, stride, left, row), 0, bytes);
@@ -31,6 +51,17 @@ void CopyRect(uint32_t* destination, int32_t destinationStride, int32_t left, in
               int32_t right, int32_t bottom, const uint32_t* source, int32_t sourceStride,
               int32_t sourceLeft, int32_t sourceTop) {
   if (right <= left || bottom <= top) return;
+  if (FastPathsEnabled()) {
+    // The library's own row copy: memcpy slows down by several times on some processors when
+    // the two rows lie at different offsets within a cache line, as shifted slides make them.
+    const auto copy = FastRunKernels().copy;
+    const size_t count = static_cast<size_t>(right - left);
+    for (int32_t row = 0; row < bottom - top; ++row) {
+      copy(PixelAt(destination, destinationStride, left, top + row),
+           PixelAt(source, sourceStride, sourceLeft, sourceTop + row), count);
+    }
+    return;
+  }
   const size_t bytes = static_cast<size_t>(right - left) * 4;
   for (int32_t row = 0; row < bottom - top; ++row) {
     std::memcpy(PixelAt(destination, destinationStride, left, top + row),
@@ -43,6 +74,10 @@ int32_t AlphaFactorFixed(double factor) {
 }
 
 void ScaleAlphaPixels(uint32_t* pixels, size_t count, int32_t k) {
+  if (FastPathsEnabled()) {
+    FastRunKernels().scaleAlpha(pixels, count, k);
+    return;
+  }
   const uint32_t factor = static_cast<uint32_t>(k);
   for (size_t i = 0; i < count; ++i) {
     const uint32_t alpha = ((AlphaOf(pixels[i]) * factor) >> 16) & 0xFF;
@@ -56,6 +91,34 @@ void ScaleAlphaRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top,
   const int32_t k = AlphaFactorFixed(factor);
   for (int32_t row = top; row < bottom; ++row) {
     ScaleAlphaPixels(PixelAt(buffer, stride, left, row), static_cast<size_t>(right - left), k);
+  }
+}
+
+void CopyScaleAlphaPixels(uint32_t* target, const uint32_t* source, size_t count, int32_t k) {
+  if (FastPathsEnabled()) {
+    FastRunKernels().copyScaleAlpha(target, source, count, k);
+    return;
+  }
+  if (count) std::memcpy(target, source, count * 4);
+  ScaleAlphaPixels(target, count, k);
+}
+
+void ScaleAlphaColumns(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, const int32_t* factors) {
+  if (right <= left || bottom <= top) return;
+  const size_t count = static_cast<size_t>(right - left);
+  if (FastPathsEnabled()) {
+    const auto scaleEach = FastRunKernels().scaleAlphaEach;
+    for (int32_t row = top; row < bottom; ++row) {
+      scaleEach(PixelAt(buffer, stride, left, row), factors, count);
+    }
+    return;
+  }
+  for (size_t column = 0; column < count; ++column) {
+    const int32_t at = left + static_cast<int32_t>(column);
+    for (int32_t row = top; row < bottom; ++row) {
+      ScaleAlphaPixels(PixelAt(buffer, stride, at, row), 1, factors[column]);
+    }
   }
 }
 

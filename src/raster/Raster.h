@@ -36,6 +36,16 @@ int32_t AlphaFactorFixed(double factor);
 // alpha = (alpha x k) >> 16 for count pixels in a row; colour bytes kept.
 void ScaleAlphaPixels(uint32_t* pixels, size_t count, int32_t k);
 
+// A copy and ScaleAlphaPixels in one: target[i] = source[i] with its alpha scaled by k. The
+// runs do not overlap.
+void CopyScaleAlphaPixels(uint32_t* target, const uint32_t* source, size_t count, int32_t k);
+
+// Scales the alpha of each column of the rectangle by its own 16.16 factor: column left + i by
+// factors[i] (factors holds right - left entries), as ScaleAlphaPixels. The same bytes as one
+// ScaleAlphaRect per column, each with the factor that gives factors[i].
+void ScaleAlphaColumns(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, const int32_t* factors);
+
 // Whole-picture operations on width x height pixels with no gap between rows.
 size_t PixelCount(int32_t width, int32_t height);
 void ClearPicture(uint32_t* pixels, int32_t width, int32_t height);

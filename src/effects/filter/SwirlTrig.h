@@ -29,7 +29,7 @@ constexpr double kSwirlTrigLimit = 65536.0;
 // Bound on |approximation - exact| of both functions for |theta| <= kSwirlTrigLimit.
 constexpr double kSwirlTrigError = 0x1p-45;
 // The rounding margin per unit of the radius Mf.
-constexpr double kSwirlRoundingMargin = 0x1p-36;
+constexpr double kSwirlRoundingMargin = 0x1p-40;
 
 // pi / 2 in three parts (Cody and Waite): the first two have 33 significant bits, so their
 // products with a quadrant number below 2^20 are exact.
@@ -72,13 +72,15 @@ inline SineCosine ApproximateSineCosine(double theta) {
   const int32_t n = static_cast<int32_t>(quadrants + (quadrants < 0 ? -0.5 : 0.5));
   const double k = n;
   const double r = ((theta - k * kHalfPiHead) - k * kHalfPiMiddle) - k * kHalfPiTail;
-  const double z = r * r;
-  const double sinPoly =
-      kSin3 + z * (kSin5 + z * (kSin7 + z * (kSin9 + z * (kSin11 + z * kSin13))));
-  const double sine = r + r * z * sinPoly;
-  const double cosPoly =
-      kCos4 + z * (kCos6 + z * (kCos8 + z * (kCos10 + z * (kCos12 + z * kCos14))));
-  const double cosine = 1 - 0.5 * z + z * z * cosPoly;
+  // Both series in z = r^2, each as three pairs (Estrin's scheme): shorter chains of dependent
+  // operations than Horner's, and the same error bound.
+  const double z = r * r, z2 = z * z, z4 = z2 * z2;
+  const double sinSeries =
+      (kSin3 + z * kSin5) + z2 * (kSin7 + z * kSin9) + z4 * (kSin11 + z * kSin13);
+  const double cosSeries =
+      (kCos4 + z * kCos6) + z2 * (kCos8 + z * kCos10) + z4 * (kCos12 + z * kCos14);
+  const double sine = r + r * z * sinSeries;
+  const double cosine = (1 - 0.5 * z) + z2 * cosSeries;
   switch (n & 3) {
     case 0:
       return {sine, cosine};

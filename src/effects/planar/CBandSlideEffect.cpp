@@ -1,5 +1,6 @@
 #include "effects/planar/CBandSlideEffect.h"
 
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -35,11 +36,18 @@ int CBandSlideEffect::DrawFrame(AnimationItem& item) {
   const SlideDirection even = EvenBandDirection(item.type());
   const int32_t across = ExtentAcross(item, even.axis);
   const int64_t moved = MovedBy(item.frame);
-  ClearPicture(item.pixels(), item.width(), item.height());
+  // The bands tile the picture, so clearing each band before its copy clears it all.
+  const bool painted = FastPathsEnabled();
+  if (!painted) ClearPicture(item.pixels(), item.width(), item.height());
   for (int32_t band = 0; band < bandCount; ++band) {
     const int32_t first = band * bandSize;
     const int32_t end = band == bandCount - 1 ? across : first + bandSize;
-    DrawSlideStep(item, band % 2 == 0 ? even : Reversed(even), item.show(), moved, {first, end});
+    const SlideDirection direction = band % 2 == 0 ? even : Reversed(even);
+    if (painted) {
+      PaintSlideStep(item, direction, item.show(), moved, {first, end});
+    } else {
+      DrawSlideStep(item, direction, item.show(), moved, {first, end});
+    }
   }
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;

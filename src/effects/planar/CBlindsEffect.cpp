@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -18,8 +19,18 @@ void ForEachStripeLine(int32_t extent, int32_t stripeSize, int32_t stripeCount, 
   }
 }
 
+// Line j of every stripe is a comb of lines stripeSize apart. The fast path walks a comb of
+// columns row by row, instead of one column at a time down all the rows.
+bool UsesLineComb(LineAxis axis) {
+  return axis == LineAxis::kColumns && FastPathsEnabled();
+}
+
 int ClearBlindLines(LineAxis axis, uint32_t* target, int32_t width, int32_t height,
                     int32_t stripeSize, int32_t stripeCount, int32_t line) {
+  if (UsesLineComb(axis)) {
+    ClearLineComb(target, width, height, axis, {line, stripeSize, stripeCount});
+    return 1;
+  }
   ForEachStripeLine(LineCount(axis, width, height), stripeSize, stripeCount, line,
                     [&](int32_t at) { ClearLines(target, width, height, axis, at, at + 1); });
   return 1;
@@ -27,6 +38,10 @@ int ClearBlindLines(LineAxis axis, uint32_t* target, int32_t width, int32_t heig
 
 int CopyBlindLines(LineAxis axis, uint32_t* target, const uint32_t* source, int32_t width,
                    int32_t height, int32_t stripeSize, int32_t stripeCount, int32_t line) {
+  if (UsesLineComb(axis)) {
+    CopyLineComb(target, source, width, height, axis, {line, stripeSize, stripeCount});
+    return 1;
+  }
   ForEachStripeLine(LineCount(axis, width, height), stripeSize, stripeCount, line, [&](int32_t at) {
     CopyLines(target, source, width, height, axis, at, at + 1);
   });

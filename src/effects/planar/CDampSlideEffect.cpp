@@ -6,6 +6,7 @@
 #include "motion/FloatMath.h"
 #include "raster/Convert.h"
 #include "raster/Displace.h"
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -85,12 +86,20 @@ int CDampSlideEffect::DrawFrame(AnimationItem& item) {
 
   // Coming in, the drawn block only grows, so the zeros of frame 1 stay where it has not been.
   const bool comingIn = item.show();
-  if (!comingIn || item.frame == 1) ClearPicture(item.pixels(), item.width(), item.height());
+  const bool cleared = !comingIn || item.frame == 1;
   const AxisSides sides =
       comingIn ? MotionOf(item.type()).comingIn : MotionOf(item.type()).goingOut;
-  CopyDisplaced(item.pixels(), item.snapshot, item.width(), item.height(),
-                AxisShift(sides.columns, comingIn, columnOffset, item.width()),
-                AxisShift(sides.rows, comingIn, rowOffset, item.height()));
+  const int64_t shiftColumns = AxisShift(sides.columns, comingIn, columnOffset, item.width());
+  const int64_t shiftRows = AxisShift(sides.rows, comingIn, rowOffset, item.height());
+  if (cleared && FastPathsEnabled()) {
+    // The clear and the copy in one pass: only what the picture leaves uncovered is cleared.
+    PaintDisplaced(item.pixels(), item.snapshot, item.width(), item.height(),
+                   PixelWindow{0, 0, item.width(), item.height()}, shiftColumns, shiftRows);
+  } else {
+    if (cleared) ClearPicture(item.pixels(), item.width(), item.height());
+    CopyDisplaced(item.pixels(), item.snapshot, item.width(), item.height(), shiftColumns,
+                  shiftRows);
+  }
 
   curveTime = Motion::NextCurveTime(*curve, curveTime, stepsPerHalfPeriod);
   if ((columnOffset == 0 && rowOffset == 0) || distance < 1.0f) item.finished = 1;

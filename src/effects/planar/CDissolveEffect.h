@@ -17,6 +17,10 @@ class CDissolveEffect : public CAnimation {
  protected:
   // Draws pixel indices until one not yet marked comes up, marks it and returns it.
   int32_t PickUnmarkedPixel();
+  // The same steps as count calls of PickUnmarkedPixel, each followed by change(index), with
+  // the random values drawn in blocks and no division per draw.
+  template <class Change>
+  void ChangeUnmarkedPixelsFast(int32_t count, Change change);
 
   int32_t frameCount = 0;
   std::vector<uint8_t> marks;  // 1 once a pixel was changed by a random step

@@ -1,5 +1,6 @@
 #include "effects/planar/CFadeEffect.h"
 
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 int CFadeEffect::Init(const AnimationItem&) {
@@ -15,6 +16,13 @@ int32_t CFadeEffect::FrameFactor(uint32_t frame, bool show) {
 }
 
 int CFadeEffect::DrawFrame(AnimationItem& item) {
+  if (item.show() && FastPathsEnabled()) {
+    // The copy and the scale of a frame coming in, in one pass over the picture.
+    CopyScaleAlphaPixels(item.pixels(), item.snapshot, PixelCount(item.width(), item.height()),
+                         FrameFactor(item.frame, true));
+    if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
+    return 1;
+  }
   // Going out works on what the target holds, so each frame scales the previous one.
   if (item.show()) CopyPicture(item.pixels(), item.snapshot, item.width(), item.height());
   ScaleAlphaPixels(item.pixels(), PixelCount(item.width(), item.height()),

@@ -21,6 +21,8 @@ class CGradualEraseEffect : public CScanEffect {
  protected:
   // Scales the alpha of each line of band by its ramp factor.
   void ApplyRamp(AnimationItem& item, const Sweep& sweep, const Band& band) const;
+  // The same for a band of columns, row by row.
+  void ApplyColumnRampFast(AnimationItem& item, const Band& band, bool rising) const;
 
   float inverseStep = 0;  // 1 / step, the slope of the ramp; infinite when step is 0
   int32_t prevBandStart = 0;

@@ -20,8 +20,9 @@ class CInertiaSlideEffect : public CSlideEffect {
   int Release() override;
 
  protected:
-  // The frames after the entry, coming in: the picture displaced by the curve.
-  void DrawSwing(AnimationItem& item, SlideDirection direction);
+  // The frames after the entry, coming in: the picture displaced by the curve. Painted: on a
+  // target not cleared before, clearing what the picture leaves uncovered.
+  void DrawSwing(AnimationItem& item, SlideDirection direction, bool painted);
 
   float curveTime = 0.0f;
   std::unique_ptr<Motion::CUnderDamp> curve;

@@ -1,7 +1,11 @@
 #include "effects/planar/CNoiseEffect.h"
 
+#include <algorithm>
+
 #include "frame/Random.h"
 #include "raster/Convert.h"
+#include "raster/FastPath.h"
+#include "raster/PixelRuns.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -16,6 +20,20 @@ uint32_t AddGrey(uint32_t pixel, int32_t noise) {
   return result;
 }
 
+// The fast path draws the random values of this many pixels at a time, then adds their noise
+// while copying those pixels from the picture.
+constexpr size_t kNoiseBlock = 1024;
+
+void CopyWithNoise(uint32_t* target, const uint32_t* source, size_t count, int32_t amplitude) {
+  const auto addNoise = FastRunKernels().addGreyNoise;
+  int32_t values[kNoiseBlock];
+  for (size_t done = 0; done < count; done += kNoiseBlock) {
+    const size_t n = std::min(kNoiseBlock, count - done);
+    NextRandoms(values, n);
+    addNoise(target + done, source + done, values, n, amplitude);
+  }
+}
+
 }  // namespace
 
 int CNoiseEffect::Init(const AnimationItem& item) {
@@ -28,6 +46,12 @@ int CNoiseEffect::Init(const AnimationItem& item) {
 int CNoiseEffect::DrawFrame(AnimationItem& item) {
   uint32_t* pixels = item.pixels();
   const size_t count = PixelCount(item.width(), item.height());
+  if (FastPathsEnabled()) {
+    noiseAmplitude += item.show() ? -4 : 4;
+    CopyWithNoise(pixels, item.snapshot, count, noiseAmplitude);
+    if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
+    return 1;
+  }
   CopyPicture(pixels, item.snapshot, item.width(), item.height());
   noiseAmplitude += item.show() ? -4 : 4;
   for (size_t i = 0; i < count; ++i) {

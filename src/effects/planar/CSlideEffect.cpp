@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -38,9 +39,14 @@ int CSlideEffect::Init(const AnimationItem& item) {
 
 int CSlideEffect::DrawFrame(AnimationItem& item) {
   const SlideDirection direction = DirectionOf(item.type() - kFirstType);
-  ClearPicture(item.pixels(), item.width(), item.height());
-  DrawSlideStep(item, direction, item.show(), MovedBy(item.frame),
-                WholeCrossBand(item, direction.axis));
+  if (FastPathsEnabled()) {
+    PaintSlideStep(item, direction, item.show(), MovedBy(item.frame),
+                   WholeCrossBand(item, direction.axis));
+  } else {
+    ClearPicture(item.pixels(), item.width(), item.height());
+    DrawSlideStep(item, direction, item.show(), MovedBy(item.frame),
+                  WholeCrossBand(item, direction.axis));
+  }
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -101,16 +102,34 @@ CStackEffect::StripMove CStackEffect::GoingOut(const Layout& layout, int32_t ext
 void CStackEffect::DrawComingIn(AnimationItem& item, const Layout& layout) {
   const int32_t width = item.width();
   const int32_t height = item.height();
-  ClearPicture(item.pixels(), width, height);
+  // The fast path clears only the lines that no copy of the frame lands on.
+  const bool painted = FastPathsEnabled();
+  if (!painted) ClearPicture(item.pixels(), width, height);
   if (item.frame == static_cast<uint32_t>(frameCount)) {
     CopyPicture(item.pixels(), item.snapshot, width, height);
     return;
   }
   const int64_t step = static_cast<int64_t>(stripCount) - 1 - stripIndex;
-  if (step < 0 || step >= static_cast<int64_t>(stripFrames.size())) return;
+  if (step < 0 || step >= static_cast<int64_t>(stripFrames.size())) {
+    if (painted) ClearPicture(item.pixels(), width, height);
+    return;
+  }
   const int32_t frames = stripFrames[static_cast<size_t>(step)];
   const int32_t extent = LineCount(layout.axis, width, height);
   const StripMove move = ComingIn(layout, extent, frames);
+  if (painted) {
+    LineCopy copies[2];
+    size_t count = 0;
+    if (stripIndex > 0) {
+      copies[count++] = {ToLine(move.blockFirst), ToLine(move.blockLast), ToLine(move.blockFirst)};
+    }
+    copies[count++] = {ToLine(move.position),
+                       ToLine(std::min<int64_t>(extent, move.position + stripSize)),
+                       ToLine(move.sourceStart)};
+    PaintLines(item.pixels(), item.snapshot, width, height, layout.axis, copies, count);
+    AdvanceStep(frames);
+    return;
+  }
   if (stripIndex > 0) {
     CopyLines(item.pixels(), item.snapshot, width, height, layout.axis, ToLine(move.blockFirst),
               ToLine(move.blockLast));

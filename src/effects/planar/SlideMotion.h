@@ -45,4 +45,11 @@ void DrawDisplaced(const AnimationItem& item, SlideDirection direction, int64_t 
 void DrawSlideStep(const AnimationItem& item, SlideDirection direction, bool comingIn,
                    int64_t moved, CrossBand band);
 
+// The same two draws on a band that is cleared first (the band emptied, then the draw above):
+// the pixels the picture does not cover become 0, each pixel of the band written once.
+void PaintDisplaced(const AnimationItem& item, SlideDirection direction, int64_t displacement,
+                    CrossBand band);
+void PaintSlideStep(const AnimationItem& item, SlideDirection direction, bool comingIn,
+                    int64_t moved, CrossBand band);
+
 #endif  // UIANIM_EFFECTS_PLANAR_SLIDEMOTION_H

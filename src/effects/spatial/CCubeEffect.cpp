@@ -2,7 +2,6 @@
 
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ int CCubeEffect::Init(const AnimationItem&) {
 }
 
 int CCubeEffect::DrawFrame(AnimationItem& item) {
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const SolidTurn& turn = FindSolidTurn(kCubeTurns, item.type());
   Camera camera = SolidTurnCamera(turn, item.frame);
   const RectF picture = PictureRect(item);
@@ -32,8 +31,9 @@ int CCubeEffect::DrawFrame(AnimationItem& item) {
   for (const int32_t face : turn.faces) {
     QuadF quad;
     ProjectCubeFace(picture, camera, face, halfDepth, quad);
-    if (ShowsFront(turn.axis, quad)) WarpSnapshot(item, quad, 0, 0);
+    if (ShowsFront(turn.axis, quad)) target.Warp(quad);
   }
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

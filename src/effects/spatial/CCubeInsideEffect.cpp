@@ -2,7 +2,6 @@
 
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ int CCubeInsideEffect::Init(const AnimationItem&) {
 }
 
 int CCubeInsideEffect::DrawFrame(AnimationItem& item) {
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const SolidTurn& turn = FindSolidTurn(kInsideTurns, item.type());
   Camera camera = SolidTurnCamera(turn, item.frame);
   const RectF picture = PictureRect(item);
@@ -33,8 +32,9 @@ int CCubeInsideEffect::DrawFrame(AnimationItem& item) {
   for (const int32_t face : turn.faces) {
     QuadF quad;
     ProjectInsideCubeFace(picture, camera, face, halfDepth, quad);
-    WarpSnapshot(item, quad, 0, 0);
+    target.Warp(quad);
   }
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

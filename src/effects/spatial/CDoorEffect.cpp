@@ -4,7 +4,6 @@
 
 #include "effects/spatial/CardRegion.h"
 #include "effects/spatial/TurnFrame.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -37,12 +36,13 @@ int CDoorEffect::Init(const AnimationItem&) {
 }
 
 int CDoorEffect::DrawFrame(AnimationItem& item) {
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const int32_t frame = static_cast<int32_t>(item.frame);
   const int32_t steps = item.show() ? frameCount - frame : frame;
   for (const DoorPanel& panel : DoorPanels(item.width(), item.height())) {
-    DrawCard(item, panel.card, TurnedCamera(TurnAxis::kY, FrameAngle(panel.sign * steps, 24)));
+    DrawCard(target, panel.card, TurnedCamera(TurnAxis::kY, FrameAngle(panel.sign * steps, 24)));
   }
+  target.Finish();
   if (frame == frameCount) item.finished = 1;
   return 1;
 }

@@ -4,7 +4,6 @@
 
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
-#include "projection/Warp.h"
 #include "raster/Convert.h"
 #include "raster/Raster.h"
 
@@ -90,16 +89,14 @@ int CFoldEffect::DrawFrame(AnimationItem& item) {
   const bool foldsColumns = item.type() == kColumnFoldType;
   const int32_t frame = static_cast<int32_t>(item.frame);
   const int32_t t = item.show() ? frameCount - frame : frame;
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   if (PixelCount(item.width(), item.height()) > 0) {
     ProjectPanels(foldsColumns, t);
     LayOutPanels(foldsColumns, foldsColumns ? item.width() : item.height());
-    const RectI target{0, 0, item.width(), item.height()};
-    for (size_t i = 0; i < panels.size(); ++i) {
-      WarpRegionToQuad(panelQuads[i], item.snapshot, item.width(), RoundRect(panels[i]), target,
-                       item.pixels(), 0, 0);
-    }
+    for (size_t i = 0; i < panels.size(); ++i)
+      target.WarpRegion(panelQuads[i], RoundRect(panels[i]));
   }
+  target.Finish();
   if (frame == frameCount) item.finished = 1;
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "effects/spatial/ScratchBlock.h"
 #include "projection/Warp.h"
 #include "raster/Convert.h"
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -72,10 +73,21 @@ void DrawPartialFunnel(AnimationItem& item, const FunnelSteps& steps, int32_t fi
   const float left = static_cast<float>(firstColumn), right = static_cast<float>(width - 1);
   const QuadF quad{{left, inset}, {right, mouthTop}, {right, mouthBottom}, {left, spoutBottom}};
 
-  ScratchBlock scratch(width - firstColumn, height);
-  ClearPicture(item.pixels(), width, height);
-  WarpRegionToQuad(quad, item.snapshot, width, RectI{firstColumn, 0, width - 1, height - 1},
-                   RectI{firstColumn, 0, width, height}, scratch.data(), 0, 1);
+  // With the fast paths the block's pixels come from the warp alone, and only the target
+  // pixels that the block does not cover are cleared: the same bytes, less writing.
+  const bool fast = FastPathsEnabled();
+  ScratchBlock scratch(width - firstColumn, height,
+                       fast ? ScratchBlock::Start::kUnset : ScratchBlock::Start::kZero);
+  if (fast) {
+    scratch.ClearAroundOrigin(item.pixels(), width, height);
+  } else {
+    ClearPicture(item.pixels(), width, height);
+  }
+  if (!WarpRegionToQuad(quad, item.snapshot, width, RectI{firstColumn, 0, width - 1, height - 1},
+                        RectI{firstColumn, 0, width, height}, scratch.data(), 0, 1) &&
+      fast) {
+    scratch.Clear();  // a refused quad leaves the block as it was made
+  }
   scratch.CopyToOrigin(item.pixels(), width, height);
 }
 

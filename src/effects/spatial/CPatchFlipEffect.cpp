@@ -1,8 +1,9 @@
 #include "effects/spatial/CPatchFlipEffect.h"
 
+#include <cstddef>
+
 #include "effects/spatial/CardRegion.h"
 #include "effects/spatial/TurnFrame.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -20,13 +21,14 @@ int CPatchFlipEffect::Init(const AnimationItem&) {
 }
 
 int CPatchFlipEffect::DrawFrame(AnimationItem& item) {
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const int32_t steps = static_cast<int32_t>(item.frame) + (item.show() ? kHalfTurnSteps : 0);
   const float angle = FrameAngle(steps, 24);
   const std::array<CardRegion, 4> patches = QuarterPatches(item.width(), item.height());
   for (size_t i = 0; i < patches.size(); ++i) {
-    DrawCard(item, patches[i], TurnedCamera(kPatchAxes[i], angle));
+    DrawCard(target, patches[i], TurnedCamera(kPatchAxes[i], angle));
   }
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

@@ -30,7 +30,7 @@ int CScatterEffect::Init(const AnimationItem& item) {
 }
 
 int CScatterEffect::DrawFrame(AnimationItem& item) {
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const int64_t steps = item.show() ? frameCount - static_cast<int64_t>(item.frame) : item.frame;
   const std::array<CardRegion, 4> patches = QuarterPatches(item.width(), item.height());
   for (size_t i = 0; i < patches.size(); ++i) {
@@ -38,8 +38,9 @@ int CScatterEffect::DrawFrame(AnimationItem& item) {
     camera.ResetTransform();
     camera.transform.m[12] = static_cast<float>(patchOffsetX[i] * steps);
     camera.transform.m[13] = static_cast<float>(patchOffsetY[i] * steps);
-    DrawCard(item, patches[i], camera);
+    DrawCard(target, patches[i], camera);
   }
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

@@ -2,7 +2,6 @@
 
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -44,8 +43,9 @@ int CSpatialRotateEffect::DrawFrame(AnimationItem& item) {
   // The box is as deep as the picture is wide for turns about X too.
   QuadF quad;
   ProjectCubeFace(picture, camera, kFrontFace, HalfExtent(picture, TurnAxis::kY), quad);
-  ClearPicture(item.pixels(), item.width(), item.height());
-  WarpSnapshot(item, quad, 0, 0);
+  WarpsOnEmptyTarget target(item);
+  target.Warp(quad);
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

@@ -3,7 +3,6 @@
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
 #include "raster/Convert.h"
-#include "raster/Raster.h"
 
 namespace {
 
@@ -36,16 +35,16 @@ struct CardPlace {
 
 // Draws the whole picture translated to place, turned half about the vertical axis first
 // when turned.
-void DrawCard(const AnimationItem& item, const MotionPath& path, CardPlace place, bool turned) {
+void DrawCard(WarpsOnEmptyTarget& target, const MotionPath& path, CardPlace place, bool turned) {
   Camera camera;
   camera.ResetTransform();
   if (turned) SetRotationY(camera.transform, static_cast<float>(kPiSingle));
   camera.transform.m[path.alongRows ? 13 : 12] = place.offset;
   camera.transform.m[14] = place.depth;
-  const RectF picture = PictureRect(item);
+  const RectF picture = PictureRect(target.item());
   QuadF quad;
   ProjectRect(picture, RectCenter(picture), camera, quad);
-  WarpSnapshot(item, quad, 0xFFFFFF, 0);
+  target.Warp(quad);
 }
 
 constexpr int32_t kLegFrames = 6;  // frames from the front or far point to a side point
@@ -61,7 +60,7 @@ int CSpatialmotionEffect::Init(const AnimationItem& item) {
 
 int CSpatialmotionEffect::DrawFrame(AnimationItem& item) {
   depthStep = TruncToInt(Camera().eye.z / 6.0);
-  ClearPicture(item.pixels(), item.width(), item.height());
+  WarpsOnEmptyTarget target(item);
   const MotionPath& path = MotionPathFor(item.type());
   const float half = static_cast<float>(path.alongRows ? item.height() : item.width()) * 0.5f;
   const int32_t k = static_cast<int32_t>(item.frame);
@@ -83,8 +82,9 @@ int CSpatialmotionEffect::DrawFrame(AnimationItem& item) {
   }
   // Coming in, the face-up copy is the far one on the way out to the side, the near one after.
   const bool farFaceUp = item.show() == firstHalf;
-  DrawCard(item, path, farCard, !farFaceUp);
-  DrawCard(item, path, nearCard, farFaceUp);
+  DrawCard(target, path, farCard, !farFaceUp);
+  DrawCard(target, path, nearCard, farFaceUp);
+  target.Finish();
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;
 }

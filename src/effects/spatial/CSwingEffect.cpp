@@ -6,6 +6,7 @@
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
 #include "projection/Warp.h"
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -40,12 +41,25 @@ int CSwingEffect::DrawFrame(AnimationItem& item) {
     QuadF quad;
     ProjectRect(panel, hinge, TurnedCamera(TurnAxis::kY, FrameAngle(steps, 24)), quad);
     const RectI block = PanelBlock(quad);
+    // With the fast paths the block's pixels come from the warp alone, and coming in only the
+    // target pixels that the block does not cover are cleared: the same bytes, less writing.
+    const bool fast = FastPathsEnabled();
     ScratchBlock scratch(static_cast<int64_t>(block.right) - block.left,
-                         static_cast<int64_t>(block.bottom) - block.top);
-    if (item.show()) ClearPicture(pixels, width, height);
+                         static_cast<int64_t>(block.bottom) - block.top,
+                         fast ? ScratchBlock::Start::kUnset : ScratchBlock::Start::kZero);
+    if (item.show()) {
+      if (fast) {
+        scratch.ClearAroundOrigin(pixels, width, height);
+      } else {
+        ClearPicture(pixels, width, height);
+      }
+    }
     if (scratch.width() > 0 && scratch.height() > 0) {
-      WarpToQuad(quad, RectI{0, 0, width - 1, height - 1}, item.snapshot, block, scratch.data(), 0,
-                 1);
+      if (!WarpToQuad(quad, RectI{0, 0, width - 1, height - 1}, item.snapshot, block,
+                      scratch.data(), 0, 1) &&
+          fast) {
+        scratch.Clear();  // a refused quad leaves the block as it was made
+      }
       // The hinge keeps rows 0 to H - 1 and the far edge only comes closer to it, so the block
       // starts on row 0 and fits the target; the copy is clipped to the target all the same.
       scratch.CopyToOrigin(pixels, width, height);

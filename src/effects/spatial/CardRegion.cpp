@@ -1,7 +1,6 @@
 #include "effects/spatial/CardRegion.h"
 
 #include "projection/QuadBuilders.h"
-#include "projection/Warp.h"
 #include "raster/Raster.h"
 
 namespace {
@@ -15,9 +14,6 @@ CardRegion CardAroundCentre(RectI source) {
   return card;
 }
 
-// The warp's fill is off for cards, so its fill value is never used.
-constexpr uint32_t kUnusedFillValue = 0xFFFFFF;
-
 }  // namespace
 
 std::array<CardRegion, 4> QuarterPatches(int32_t width, int32_t height) {
@@ -28,12 +24,10 @@ std::array<CardRegion, 4> QuarterPatches(int32_t width, int32_t height) {
           CardAroundCentre({midColumn, midRow, width - 1, height - 1})};
 }
 
-int DrawCard(const AnimationItem& item, const CardRegion& card, const Camera& camera) {
+int DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera) {
   // An empty target (whose buffer may be null) has nothing to draw into.
-  if (PixelCount(item.width(), item.height()) == 0) return 1;
+  if (PixelCount(target.item().width(), target.item().height()) == 0) return 1;
   QuadF quad;
   ProjectRect(card.rect, card.pivot, camera, quad);
-  const RectI target{0, 0, item.width(), item.height()};
-  return WarpRegionToQuad(quad, item.snapshot, item.width(), card.source, target, item.pixels(),
-                          kUnusedFillValue, 0);
+  return target.WarpRegion(quad, card.source);
 }

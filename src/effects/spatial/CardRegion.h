@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "effects/spatial/TurnFrame.h"
 #include "frame/Animation.h"
 #include "projection/Geometry.h"
 
@@ -22,9 +23,9 @@ struct CardRegion {
 // one column (row) more.
 std::array<CardRegion, 4> QuarterPatches(int32_t width, int32_t height);
 
-// Projects the card with camera and warps its region of the item's snapshot into the item's
-// whole target without clearing anything. Returns the warp's result (0: quad refused, target
+// Projects the card with camera and warps its region of the item's snapshot into the frame's
+// target, on top of the cards drawn before. Returns the warp's result (0: quad refused, target
 // untouched).
-int DrawCard(const AnimationItem& item, const CardRegion& card, const Camera& camera);
+int DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera);
 
 #endif  // UIANIM_EFFECTS_SPATIAL_CARDREGION_H

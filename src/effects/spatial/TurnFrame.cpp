@@ -1,6 +1,8 @@
 #include "effects/spatial/TurnFrame.h"
 
 #include "projection/Warp.h"
+#include "raster/FastPath.h"
+#include "raster/Raster.h"
 
 RectF PictureRect(const AnimationItem& item) {
   return RectF{0.0f, 0.0f, static_cast<float>(item.width() - 1),
@@ -44,4 +46,28 @@ int WarpSnapshot(const AnimationItem& item, const QuadF& quad, uint32_t fillValu
   const RectI source{0, 0, item.width() - 1, item.height() - 1};
   const RectI target{0, 0, item.width(), item.height()};
   return WarpToQuad(quad, source, item.snapshot, target, item.pixels(), fillValue, fill);
+}
+
+WarpsOnEmptyTarget::WarpsOnEmptyTarget(const AnimationItem& item)
+    : frameItem(item), emptied(!FastPathsEnabled()) {
+  if (emptied) ClearPicture(item.pixels(), item.width(), item.height());
+}
+
+int WarpsOnEmptyTarget::Warp(const QuadF& quad) {
+  const int accepted = WarpSnapshot(frameItem, quad, 0, emptied ? 0 : 1);
+  if (accepted) emptied = true;
+  return accepted;
+}
+
+int WarpsOnEmptyTarget::WarpRegion(const QuadF& quad, RectI source) {
+  const RectI target{0, 0, frameItem.width(), frameItem.height()};
+  const int accepted = WarpRegionToQuad(quad, frameItem.snapshot, frameItem.width(), source, target,
+                                        frameItem.pixels(), 0, emptied ? 0 : 1);
+  if (accepted) emptied = true;
+  return accepted;
+}
+
+void WarpsOnEmptyTarget::Finish() {
+  if (!emptied) ClearPicture(frameItem.pixels(), frameItem.width(), frameItem.height());
+  emptied = true;
 }

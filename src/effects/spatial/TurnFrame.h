@@ -47,4 +47,32 @@ Camera SolidTurnCamera(const SolidTurn& turn, uint32_t frame);
 // Warps the item's whole snapshot into quad of the item's target. Returns the warp's result.
 int WarpSnapshot(const AnimationItem& item, const QuadF& quad, uint32_t fillValue, int fill);
 
+// The warps of one frame that starts from an empty target (every pixel 0) and draws parts of
+// the snapshot on top of each other, each warp without fill.
+//
+// With the fast paths on, the first warp that the rasteriser accepts empties the target itself:
+// its fill of 0 gives the bytes of clearing first and then warping without fill, in one pass
+// over the target instead of two (the snapshot never shares memory with the target). A refused
+// warp touches nothing, so the next one tries again, and Finish clears a target that no
+// accepted warp has emptied. With the fast paths off, the target is cleared up front and every
+// warp draws without fill.
+class WarpsOnEmptyTarget {
+ public:
+  explicit WarpsOnEmptyTarget(const AnimationItem& item);
+  WarpsOnEmptyTarget(const WarpsOnEmptyTarget&) = delete;
+  WarpsOnEmptyTarget& operator=(const WarpsOnEmptyTarget&) = delete;
+
+  const AnimationItem& item() const { return frameItem; }
+  // The whole snapshot into quad. Returns the warp's result.
+  int Warp(const QuadF& quad);
+  // The region source (right and bottom inside) of the snapshot into quad.
+  int WarpRegion(const QuadF& quad, RectI source);
+  // Empties the target if no warp has. Call once, after the frame's last warp.
+  void Finish();
+
+ private:
+  const AnimationItem& frameItem;
+  bool emptied;
+};
+
 #endif  // UIANIM_EFFECTS_SPATIAL_TURNFRAME_H

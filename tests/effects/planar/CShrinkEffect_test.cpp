@@ -106,7 +106,7 @@ TEST(CShrinkEffect, GoingOutUsesFractionalEdges) {
 }
 
 TEST(CShrinkEffect, OnePixelWideOrHighLeavesEveryFrameEmpty) {
-  for (const auto size : {std::pair<int32_t, int32_t>{1, 9}, {9, 1}}) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{1, 9}, {9, 1}}) {
     for (const int show : {1, 0}) {
       SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
       const PlayedAnimation played =

@@ -210,7 +210,9 @@ TEST(StackEffect, LinesInNoStripShowOnlyOnTheLastFrame) {
     ASSERT_EQ(played.frames.size(), kStackFrames);
     for (size_t n = 0; n + 1 < kStackFrames; ++n) {
       for (const uint32_t pixel : played.frames[n]) {
-        if (pixel != 0) ASSERT_LT(CodedColumn(pixel), c.firstUnused) << "frame " << n + 1;
+        if (pixel != 0) {
+          ASSERT_LT(CodedColumn(pixel), c.firstUnused) << "frame " << n + 1;
+        }
       }
     }
     EXPECT_EQ(played.frames.back(), picture);

@@ -105,7 +105,9 @@ TEST(CZoomEffect, FramesShowThePictureInTheRectangle) {
     for (size_t k = 1; k <= 10; ++k) {
       EXPECT_EQ(ScaledPictureFault(played.frames[k - 1], 101, 51, rects[k]), "") << "frame " << k;
     }
-    if (show) EXPECT_EQ(played.frames.back(), picture);
+    if (show) {
+      EXPECT_EQ(played.frames.back(), picture);
+    }
   }
 }
 
@@ -118,7 +120,7 @@ TEST(CZoomEffect, GoingOutEndsOnTheMiddleThird) {
 }
 
 TEST(CZoomEffect, OnePixelWideOrHighLeavesEveryFrameEmpty) {
-  for (const auto size : {std::pair<int32_t, int32_t>{1, 9}, {9, 1}, {1, 1}}) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{1, 9}, {9, 1}, {1, 1}}) {
     for (const int show : {1, 0}) {
       SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
       const PlayedAnimation played =

@@ -62,7 +62,9 @@ TEST_P(CFlipEffectTypes, GoingOutEndsMirroredAndTurnedFurther) {
   ASSERT_EQ(played.frames.size(), 25u);
   EXPECT_EQ(FirstCodedDifference(played.frames[23], Mirrored(picture), kWidth), "");
   // About X the last 7.5 degrees change the 50 rows by less than half a pixel and round away.
-  if (GetParam().turnsAboutY) EXPECT_NE(played.frames[24], played.frames[23]);
+  if (GetParam().turnsAboutY) {
+    EXPECT_NE(played.frames[24], played.frames[23]);
+  }
   EXPECT_FALSE(AllZero(played.frames[24]));
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "projection/WarpFast.h"
 #include "projection/WarpRows.h"
-#include "projection/WarpSpans.h"
 #include "raster/FastPath.h"
 
 namespace {
@@ -25,43 +25,13 @@ Segment Edge(PointF from, PointF to) {
   return {from, {to.x - from.x, to.y - from.y}};
 }
 
-// The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.
-struct ScanBox {
-  int64_t x0, y0, x1, y1;
-  // Whether the quad leaves enough of its bounds empty that finding the copyable columns of
-  // each row costs less than computing the pixels outside them.
-  bool sparse;
-
-  bool Empty() const { return x0 > x1 || y0 > y1; }
-};
-
-// Below this many empty pixels per row of the bounds, on average, a row is computed whole.
-constexpr double kSparsePixelsPerRow = 64;
-
-double QuadArea(const QuadF& q) {
-  const PointF p[4] = {q.p0, q.p1, q.p2, q.p3};
-  double twice = 0;
-  for (int i = 0; i < 4; ++i) {
-    const PointF a = p[i], b = p[(i + 1) % 4];
-    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-  }
-  return std::fabs(twice) * 0.5;
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
 }
 
-// A guess, not a bound: it only decides whether the copyable columns are looked for.
-bool IsSparse(const QuadF& quad, RectI bounds) {
-  const double columns = static_cast<double>(bounds.right) - bounds.left + 1;
-  const double rows = static_cast<double>(bounds.bottom) - bounds.top + 1;
-  const double empty = columns * rows - QuadArea(quad);
-  return !(empty <= kSparsePixelsPerRow * rows);
-}
-
-ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
-  const RectI box = RoundRect(QuadBounds(quad));
-  return {std::max<int64_t>(box.left, dstRect.left), std::max<int64_t>(box.top, dstRect.top),
-          std::min<int64_t>(box.right, static_cast<int64_t>(dstRect.right) - 1),
-          std::min<int64_t>(box.bottom, static_cast<int64_t>(dstRect.bottom) - 1),
-          IsSparse(quad, box)};
+RectF ToRectF(RectI r) {
+  return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+          static_cast<float>(r.bottom)};
 }
 
 // The reference: the fill, then every pixel of the scan box with the plain row.
@@ -75,108 +45,80 @@ void WarpPlain(const WarpJob& job, const ScanBox& box, size_t dstCount, uint32_t
   }
 }
 
-// Beyond this many pixels an offset is not compared as an address (it cannot be one of a
-// real buffer); the warp then assumes the buffers may overlap.
-constexpr int64_t kLargestOffset = int64_t{1} << 40;
-
-// Whether the source pixels that may be copied could share memory with the destination. The
-// plain path fills before it draws, so a shared pixel would be read after the fill; fusing the
-// fill with the drawing is only the same then when nothing is shared.
-bool MayShareMemory(const WarpJob& job, size_t dstCount) {
-  if (job.maxX < job.minX || job.maxY < job.minY) return false;
-  const int64_t rowStep = job.srcRowPixels;
-  const int64_t corners[4] = {job.minY * rowStep + job.minX, job.minY * rowStep + job.maxX,
-                              job.maxY * rowStep + job.minX, job.maxY * rowStep + job.maxX};
-  const int64_t low = *std::min_element(corners, corners + 4);
-  const int64_t high = *std::max_element(corners, corners + 4);
-  if (low < -kLargestOffset || high > kLargestOffset ||
-      dstCount > static_cast<uint64_t>(kLargestOffset)) {
-    return true;
-  }
-  const int64_t source = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.src));
-  const int64_t target = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.dst));
-  const int64_t sourceEnd = source + (high + 1) * 4;
-  const int64_t targetEnd = target + static_cast<int64_t>(dstCount) * 4;
-  return source + low * 4 < targetEnd && target < sourceEnd;
+size_t PixelCountOf(RectI r) {
+  const int64_t w = static_cast<int64_t>(r.right) - r.left;
+  const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
+  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
 }
 
-// Columns first to last (inclusive) of a destination row whose first pixel, at column left,
-// is row; nothing when first > last.
-void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint32_t fillValue) {
-  if (first <= last) std::fill(row + (first - left), row + (last - left + 1), fillValue);
-}
-
-// The fast paths: per row only the columns that may copy a pixel are computed, with the
-// fastest row function, and the fill (when it can be fused) is written only where nothing is
-// copied. Pixels outside those columns are left exactly as the plain path leaves them.
-void WarpFast(WarpJob job, const ScanBox& box, RectI dstRect, size_t dstCount, uint32_t fillValue,
-              int fill) {
-  job.fillsGaps = fill && !MayShareMemory(job, dstCount);
-  job.fillValue = fillValue;
-  if (fill && !job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
-  if (box.Empty()) {
-    if (job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
-    return;
-  }
-  WarpRowFunction warpRow = VectorWarpRow();
-  if (!warpRow) warpRow = WarpRowScalar;
-  // The box lies inside the destination, so its bounds are int32 values.
-  const int32_t x0 = static_cast<int32_t>(box.x0), x1 = static_cast<int32_t>(box.x1);
-  const int32_t y0 = static_cast<int32_t>(box.y0), y1 = static_cast<int32_t>(box.y1);
-  const CopyableColumns copyable(job, x0, x1, y0, y1);
-  ColumnRuns wholeRow;
-  wholeRow.count = 1;
-  wholeRow.first[0] = x0;
-  wholeRow.last[0] = x1;
-  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
-  const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
-  // Without the fused fill only the scan box's rows are visited.
-  const int64_t firstRow = job.fillsGaps ? dstRect.top : y0;
-  const int64_t lastRow = job.fillsGaps ? static_cast<int64_t>(dstRect.bottom) - 1 : y1;
-  for (int64_t y = firstRow; y <= lastRow; ++y) {
-    uint32_t* row = job.dst + (y - dstRect.top) * dstW;
-    int64_t unwritten = left;
-    if (y >= y0 && y <= y1) {
-      const ColumnRuns runs = box.sparse ? copyable.Runs(static_cast<int32_t>(y)) : wholeRow;
-      for (int i = 0; i < runs.count; ++i) {
-        if (job.fillsGaps) FillColumns(row, left, unwritten, runs.first[i] - int64_t{1}, fillValue);
-        warpRow(job, static_cast<int32_t>(y), runs.first[i], runs.last[i]);
-        unwritten = runs.last[i] + int64_t{1};
-      }
-    }
-    if (job.fillsGaps) FillColumns(row, left, unwritten, right, fillValue);
-  }
+// job with the destination's part filled in.
+WarpJob WithDestination(WarpJob job, const Homography& h, RectI dstRect, uint32_t* dst) {
+  job.inverse = h.inverse;
+  job.dst = dst;
+  job.dstRowPixels = static_cast<ptrdiff_t>(static_cast<int64_t>(dstRect.right) - dstRect.left);
+  job.dstLeft = dstRect.left;
+  job.dstTop = dstRect.top;
+  return job;
 }
 
 // The part of a warp that follows the quad test: fill, then the scan of the bounding box.
 // job holds the source and its bounds; the rest is filled in here.
-int WarpAccepted(const QuadF& quad, const Homography& h, WarpJob job, RectI dstRect, uint32_t* dst,
-                 uint32_t fillValue, int fill) {
-  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
-  const int64_t dstH = static_cast<int64_t>(dstRect.bottom) - dstRect.top;
-  const size_t dstCount =
-      dstW > 0 && dstH > 0 ? static_cast<size_t>(dstW) * static_cast<size_t>(dstH) : 0;
+int WarpAccepted(const QuadF& quad, const Homography& h, const WarpJob& source, RectI dstRect,
+                 uint32_t* dst, uint32_t fillValue, int fill) {
+  const WarpJob job = WithDestination(source, h, dstRect, dst);
   const ScanBox box = ScanBoxOf(quad, dstRect);
-  job.inverse = h.inverse;
-  job.dst = dst;
-  job.dstRowPixels = static_cast<ptrdiff_t>(dstW);
-  job.dstLeft = dstRect.left;
-  job.dstTop = dstRect.top;
   if (FastPathsEnabled()) {
-    WarpFast(job, box, dstRect, dstCount, fillValue, fill);
+    FastWarp(job, box, dstRect, fillValue, fill != 0).DrawAll();
   } else {
-    WarpPlain(job, box, dstCount, fillValue, fill);
+    WarpPlain(job, box, PixelCountOf(dstRect), fillValue, fill);
   }
   return 1;
 }
 
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
+// The source part of a job for the rectangle srcRect of a picture with rows of srcRowPixels.
+WarpJob RegionJob(const uint32_t* src, int32_t srcRowPixels, RectI srcRect) {
+  WarpJob job{};
+  job.src = src;
+  job.srcRowPixels = srcRowPixels;
+  job.minX = srcRect.left;
+  job.maxX = srcRect.right;
+  job.minY = srcRect.top;
+  job.maxY = srcRect.bottom;
+  return job;
 }
 
-RectF ToRectF(RectI r) {
-  return {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-          static_cast<float>(r.bottom)};
+// Region warps are prepared this many at a time, on the stack.
+constexpr size_t kWarpsPerGroup = 64;
+
+// The fast WarpRegionsToQuads: the warps of each group are prepared, then drawn band by band,
+// every warp's rows of a band after the previous warp's, so that each pixel still receives the
+// warps in order. The first accepted warp carries the fill.
+int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
+                    int32_t srcRowPixels, RectI dstRect, uint32_t* dst, uint32_t fillValue,
+                    bool fill) {
+  int accepted = 0;
+  FastWarp prepared[kWarpsPerGroup];
+  for (size_t start = 0; start < count; start += kWarpsPerGroup) {
+    const size_t end = std::min(count, start + kWarpsPerGroup);
+    size_t ready = 0;
+    for (size_t i = start; i < end; ++i) {
+      Homography h;
+      if (!SetRectToQuad(h, warps[i].quad, ToRectF(warps[i].srcRect))) continue;
+      const WarpJob job =
+          WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect, dst);
+      prepared[ready++] =
+          FastWarp(job, ScanBoxOf(warps[i].quad, dstRect), dstRect, fillValue, fill);
+      fill = false;
+    }
+    accepted += static_cast<int>(ready);
+    for (int64_t top = dstRect.top; top < dstRect.bottom; top += kWarpBandRows) {
+      const int64_t bottom =
+          std::min<int64_t>(top + kWarpBandRows, static_cast<int64_t>(dstRect.bottom)) - 1;
+      for (size_t i = 0; i < ready; ++i) prepared[i].DrawRows(top, bottom);
+    }
+  }
+  if (fill) std::fill_n(dst, PixelCountOf(dstRect), fillValue);
+  return accepted;
 }
 
 }  // namespace
@@ -285,12 +227,21 @@ int WarpRegionToQuad(QuadF quad, const uint32_t* src, int32_t srcRowPixels, Rect
                      RectI dstRect, uint32_t* dst, uint32_t fillValue, int fill) {
   Homography h;
   if (!SetRectToQuad(h, quad, ToRectF(srcRect))) return 0;
-  WarpJob job{};
-  job.src = src;
-  job.srcRowPixels = srcRowPixels;
-  job.minX = srcRect.left;
-  job.maxX = srcRect.right;
-  job.minY = srcRect.top;
-  job.maxY = srcRect.bottom;
-  return WarpAccepted(quad, h, job, dstRect, dst, fillValue, fill);
+  return WarpAccepted(quad, h, RegionJob(src, srcRowPixels, srcRect), dstRect, dst, fillValue,
+                      fill);
+}
+
+int WarpRegionsToQuads(const RegionWarp* warps, size_t count, const uint32_t* src,
+                       int32_t srcRowPixels, RectI dstRect, uint32_t* dst, uint32_t fillValue,
+                       int fill) {
+  if (FastPathsEnabled()) {
+    return WarpRegionsFast(warps, count, src, srcRowPixels, dstRect, dst, fillValue, fill != 0);
+  }
+  if (fill) std::fill_n(dst, PixelCountOf(dstRect), fillValue);
+  int accepted = 0;
+  for (size_t i = 0; i < count; ++i) {
+    accepted += WarpRegionToQuad(warps[i].quad, src, srcRowPixels, warps[i].srcRect, dstRect, dst,
+                                 fillValue, 0);
+  }
+  return accepted;
 }

@@ -7,6 +7,7 @@
 #ifndef UIANIM_PROJECTION_WARP_H
 #define UIANIM_PROJECTION_WARP_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "projection/Geometry.h"
@@ -19,6 +20,20 @@ int WarpToQuad(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, ui
 // The same for the rectangle srcRect of a larger picture whose rows are srcRowPixels long.
 int WarpRegionToQuad(QuadF quad, const uint32_t* src, int32_t srcRowPixels, RectI srcRect,
                      RectI dstRect, uint32_t* dst, uint32_t fillValue, int fill);
+
+// One region of a source picture and the quad it is drawn into.
+struct RegionWarp {
+  QuadF quad;
+  RectI srcRect;  // right and bottom inside
+};
+
+// The bytes of setting the whole destination to fillValue (when fill is nonzero) and then
+// calling WarpRegionToQuad without fill for each of the count warps in order, each on top of
+// the ones before, all from the picture src with rows of srcRowPixels. Returns how many of the
+// quads were accepted.
+int WarpRegionsToQuads(const RegionWarp* warps, size_t count, const uint32_t* src,
+                       int32_t srcRowPixels, RectI dstRect, uint32_t* dst, uint32_t fillValue,
+                       int fill);
 
 // The pieces of the warp, exposed for tests.
 struct Segment {

@@ -15,6 +15,19 @@
 #include "projection/Geometry.h"
 #include "raster/Convert.h"
 
+// How the fast paths form a warp's pixels: always the arithmetic of WarpSource, but where the
+// inverse has zeros, parts of it depend on the column alone or on the row alone and are taken
+// from per-column tables or formed once per row.
+enum class WarpKind {
+  kGeneral,
+  // m4 = m6 = 0: X' and Z' ignore the row (a picture turned about a vertical axis), so the
+  // source column and the divisor of a target column are the same on every row.
+  kColumns,
+  // m1 = m2 = 0: Y' and Z' ignore the column (turned about a horizontal axis), so the source
+  // row and the divisor of a target row are the same in every column.
+  kRows,
+};
+
 // One warp call after the quad was accepted: what each visited pixel needs.
 struct WarpJob {
   Matrix4 inverse;
@@ -30,6 +43,16 @@ struct WarpJob {
   // may share memory with the destination, nor on the plain path.
   bool fillsGaps;
   uint32_t fillValue;
+  // Fast paths only. The tables hold one entry per column from tableLeft on (entry
+  // x - tableLeft) and at least seven more past the scan box, which vector lanes past a span's
+  // end may read. With a kind other than kGeneral, every copied pixel's offset from the source
+  // rectangle's first pixel fits in 32 bits.
+  WarpKind kind;
+  int32_t tableLeft;
+  const int32_t* columnOffsets;  // kColumns: ix - minX, or -1 where ix lies outside the bounds
+  const float* divisors;         // kColumns: Z' before the row's term, fl(fl(x m2) + m14)
+  const float* ySums;            // kColumns: fl(fl(x m1) + m13)
+  const float* xSums;            // kRows: fl(fl(x m0) + m12)
 };
 
 inline uint32_t* WarpTarget(const WarpJob& job, int32_t x, int32_t y) {
@@ -76,19 +99,21 @@ inline void WarpRowPlain(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) 
   }
 }
 
-// WarpRowPlain with the job's fill of gaps: the fast paths' row where there is no vector row.
-inline void WarpRowScalar(const WarpJob& job, int32_t y, int32_t x0, int32_t x1) {
-  uint32_t* target = WarpTarget(job, x0, y);
-  for (int32_t x = x0;; ++x, ++target) {
-    WarpPixelOrFill(job, x, y, target);
-    if (x == x1) break;
-  }
-}
+// Columns first to last (inclusive, first <= last) of destination row y.
+struct RowSpan {
+  int32_t y, first, last;
+};
+
+// Draws count spans, in order, all inside the destination, with the job's fill of gaps: the
+// fast paths' row functions. Each gives, span by span, the bytes of WarpRowPlain when the job
+// fills no gaps.
+using WarpRowFunction = void (*)(const WarpJob& job, const RowSpan* spans, size_t count);
+
+// The row function of the fast paths where there is no vector one.
+void WarpRowsScalar(const WarpJob& job, const RowSpan* spans, size_t count);
 
 // The fastest row function this processor runs, or null when there is none beyond the scalar
-// one. Every one gives the bytes of WarpRowScalar (those of WarpRowPlain when the job fills no
-// gaps).
-using WarpRowFunction = void (*)(const WarpJob& job, int32_t y, int32_t x0, int32_t x1);
+// one.
 WarpRowFunction VectorWarpRow();
 
 // Each vector row function on its own, null when the build or the processor lacks it; for
@@ -96,8 +121,8 @@ WarpRowFunction VectorWarpRow();
 WarpRowFunction WarpRowSse2();
 WarpRowFunction WarpRowAvx2();
 
-// Pins the row function that VectorWarpRow returns, for those tests; null restores the
-// processor's choice.
+// Pins the row function that VectorWarpRow returns, for those tests and for measuring;
+// null restores the processor's choice.
 void SetVectorWarpRowForTesting(WarpRowFunction rowFunction);
 
 #endif  // UIANIM_PROJECTION_WARPROWS_H

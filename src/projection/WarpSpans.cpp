@@ -126,7 +126,7 @@ bool ExactCoordinate(int64_t value) {
 }  // namespace
 
 CopyableColumns::CopyableColumns(const WarpJob& job, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
-    : job(job), x0(x0), x1(x1), proven(false), signs{true, true}, reach(0) {
+    : x0(x0), x1(x1) {
   // The invalid conversion result must lie outside the source bounds for the proof to hold.
   if (job.minX == kInvalidInt || job.minY == kInvalidInt) return;
   if (!ExactCoordinate(x0) || !ExactCoordinate(x1) || !ExactCoordinate(y0) ||
@@ -153,7 +153,7 @@ CopyableColumns::CopyableColumns(const WarpJob& job, int32_t x0, int32_t x1, int
   proven = true;
 }
 
-ColumnRuns CopyableColumns::Runs(int32_t y) const {
+ColumnRuns CopyableColumns::Runs(const WarpJob& job, int32_t y) const {
   if (!proven) return WholeRange(x0, x1);
   ColumnRuns runs;
   if (job.maxX < job.minX || job.maxY < job.minY) return runs;

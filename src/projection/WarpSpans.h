@@ -24,21 +24,21 @@ struct ColumnRuns {
 // Finds the runs row by row over one scan box of one warp.
 class CopyableColumns {
  public:
-  // The scan box's columns x0 to x1 (inclusive, x0 <= x1) and rows y0 to y1.
+  CopyableColumns() = default;
+  // The scan box's columns x0 to x1 (inclusive, x0 <= x1) and rows y0 to y1 of job.
   CopyableColumns(const WarpJob& job, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 
   // The columns of row y (y0 <= y <= y1) that may copy a pixel; every other column of x0 to x1
   // provably copies nothing. The whole range whenever the bound cannot be proven (values near
   // the float range, coordinates beyond 2^24, a lower source bound that equals the
-  // conversion's invalid value).
-  ColumnRuns Runs(int32_t y) const;
+  // conversion's invalid value). job is the job the finder was made for.
+  ColumnRuns Runs(const WarpJob& job, int32_t y) const;
 
  private:
-  const WarpJob& job;
-  int32_t x0, x1;
-  bool proven;    // false: every row gets the whole range
-  bool signs[2];  // whether a divisor Z' > 0, Z' < 0 can occur in the box
-  double reach;   // the largest |x| of the box
+  int32_t x0 = 0, x1 = -1;
+  bool proven = false;           // false: every row gets the whole range
+  bool signs[2] = {true, true};  // whether a divisor Z' > 0, Z' < 0 can occur in the box
+  double reach = 0;              // the largest |x| of the box
 };
 
 #endif  // UIANIM_PROJECTION_WARPSPANS_H

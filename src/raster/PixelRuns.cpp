@@ -53,9 +53,9 @@ void ScaleAlphaEachTail(uint32_t* pixels, const int32_t* factors, size_t from, s
 }
 
 void AddGreyNoiseTail(uint32_t* target, const uint32_t* source, const int32_t* values, size_t from,
-                      size_t count, int32_t amplitude) {
+                      size_t count, const GreyNoisePlan& plan) {
   for (size_t i = from; i < count; ++i) {
-    target[i] = NoisyPixel(source[i], GreyNoise(values[i], amplitude));
+    target[i] = NoisyPixel(source[i], GreyNoise(values[i], plan.amplitude));
   }
 }
 
@@ -88,13 +88,6 @@ constexpr PixelRunKernels kScalarKernels = {
 
 // The constant of the noise formula, as GreyNoise writes it.
 constexpr double kSpreadPerValue = 0.000061037019;
-
-// The single-precision form of the noise, as the vector kernels compute it: the products and
-// differences rounded to float, the conversion truncating, INT32_MIN where it does not fit.
-int32_t SingleFormNoise(int32_t value, float scale, float offset) {
-  const float spread = static_cast<float>(value) * scale - offset;
-  return FitsInt32(spread) ? static_cast<int32_t>(spread) : kInvalidInt;
-}
 
 constexpr int32_t kRandomValues = 32768;
 
@@ -198,8 +191,8 @@ __m128i AddGrey4(__m128i pixels, __m128i noise) {
   return _mm_add_epi8(pixels, greys);
 }
 
-void AddGreyNoiseSse2(uint32_t* target, const uint32_t* source, const int32_t* values,
-                      size_t count, const GreyNoisePlan& plan) {
+void AddGreyNoiseSse2(uint32_t* target, const uint32_t* source, const int32_t* values, size_t count,
+                      const GreyNoisePlan& plan) {
   size_t i = 0;
   if (plan.singleForm) {
     for (; i + 4 <= count; i += 4) {
@@ -219,13 +212,11 @@ int DifferingValues4(int32_t from, const GreyNoisePlan& plan) {
   const __m128i values = _mm_add_epi32(_mm_set1_epi32(from), _mm_setr_epi32(0, 1, 2, 3));
   GreyNoisePlan bare = plan;
   bare.exceptionCount = 0;
-  const __m128i exact =
-      GreyNoise4(values, _mm_set1_pd(static_cast<double>(plan.amplitude)));
-  const __m128i differ = _mm_and_si128(_mm_xor_si128(exact, PlannedNoise4(values, bare)),
-                                       _mm_set1_epi32(0xFF));
-  return _mm_movemask_ps(
-      _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(differ, _mm_setzero_si128()),
-                                     _mm_set1_epi32(-1))));
+  const __m128i exact = GreyNoise4(values, _mm_set1_pd(static_cast<double>(plan.amplitude)));
+  const __m128i differ =
+      _mm_and_si128(_mm_xor_si128(exact, PlannedNoise4(values, bare)), _mm_set1_epi32(0xFF));
+  return _mm_movemask_ps(_mm_castsi128_ps(
+      _mm_xor_si128(_mm_cmpeq_epi32(differ, _mm_setzero_si128()), _mm_set1_epi32(-1))));
 }
 
 constexpr PixelRunKernels kSse2Kernels = {
@@ -327,9 +318,9 @@ UIANIM_RASTER_TARGET_AVX2 __m256i GreyNoise8(const int32_t* values, __m256d ampl
 
 UIANIM_RASTER_TARGET_AVX2 __m256i AddGrey8(__m256i pixels, __m256i noise) {
   // Byte 0 of each noise value into bytes 0 to 2 of its pixel, 0 into byte 3.
-  const __m256i spreadGrey = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12,
-                                              -1, 0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12,
-                                              12, -1);
+  const __m256i spreadGrey =
+      _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0, 0, 0, -1, 4, 4, 4,
+                       -1, 8, 8, 8, -1, 12, 12, 12, -1);
   return _mm256_add_epi8(pixels, _mm256_shuffle_epi8(noise, spreadGrey));
 }
 
@@ -376,6 +367,7 @@ int32_t GreyNoise(int32_t value, int32_t amplitude) {
 }
 
 GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
+  // Any scale and offset would do: the comparison below decides whether the form is used.
   GreyNoisePlan plan;
   plan.amplitude = amplitude;
   plan.scale = static_cast<float>(kSpreadPerValue * amplitude);
@@ -398,10 +390,9 @@ GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
     }
   }
 #else
-  for (int32_t value = 0; value < kRandomValues && plan.singleForm; ++value) {
-    const int32_t single = SingleFormNoise(value, plan.scale, plan.offset);
-    if (((single ^ GreyNoise(value, amplitude)) & 0xFF) != 0) except(value);
-  }
+  // Only the vector kernels use the single form.
+  plan.singleForm = false;
+  (void)except;
 #endif
   if (!plan.singleForm) plan.exceptionCount = 0;
   return plan;

@@ -21,8 +21,10 @@ struct NamedRow {
   WarpRowFunction row;
 };
 
+// The row functions of the fast paths: the scalar one (the fast paths' spans, fill and order
+// of visiting with the plain arithmetic) and each vector one this processor runs.
 std::vector<NamedRow> VectorRows() {
-  std::vector<NamedRow> rows;
+  std::vector<NamedRow> rows = {{"scalar", WarpRowsScalar}};
   if (WarpRowSse2()) rows.push_back({"SSE2", WarpRowSse2()});
   if (WarpRowAvx2()) rows.push_back({"AVX2", WarpRowAvx2()});
   return rows;

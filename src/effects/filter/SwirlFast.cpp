@@ -136,6 +136,16 @@ UIANIM_TARGET_AVX2 inline void SineCosineAvx2(__m256d theta, __m256d* sine, __m2
   *cosine = _mm256_xor_pd(_mm256_blendv_pd(c, s, odd), cosSign);
 }
 
+// ApproximateSineCosine of theta[0 .. 3] through SineCosineAvx2.
+UIANIM_TARGET_AVX2 void SineCosineLanes(const double* theta, SineCosine* result) {
+  __m256d sine, cosine;
+  SineCosineAvx2(_mm256_loadu_pd(theta), &sine, &cosine);
+  alignas(32) double sines[kLanes], cosines[kLanes];
+  _mm256_store_pd(sines, sine);
+  _mm256_store_pd(cosines, cosine);
+  for (int lane = 0; lane < kLanes; ++lane) result[lane] = {sines[lane], cosines[lane]};
+}
+
 // The work of up to kChunkBlocks blocks of four pixels of a row, done in passes over them:
 // each pass is a loop whose chains of dependent operations are short enough for neighbouring
 // blocks to overlap, and the scratch stays in the first-level cache.
@@ -361,9 +371,10 @@ class SwirlAvx2 {
 
 }  // namespace
 
-void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
-                      float t, const SwirlAngles* angles) {
-  if (width <= 0 || height <= 0) return;
+bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
+                        int32_t height, float t, const SwirlAngles* angles) {
+  if (path == SwirlPath::kAvx2 && !CpuHasAvx2()) return false;
+  if (width <= 0 || height <= 0) return true;
   const SwirlFastFrame fast = MakeSwirlFastFrame(width, height, t);
   std::vector<float> x(static_cast<size_t>(width));
   NormalisedColumns(fast.frame, x.data());
@@ -372,7 +383,7 @@ void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, i
 #if defined(UIANIM_FILTER_AVX2)
   // The vector code forms 32-bit pixel indices.
   std::unique_ptr<SwirlAvx2> vector;
-  if (CpuHasAvx2() && PixelCount(width, height) <= 0x7FFFFFFFu) {
+  if (path == SwirlPath::kAvx2 && PixelCount(width, height) <= 0x7FFFFFFFu) {
     vector.reset(new SwirlAvx2(fast, source));
   }
 #endif
@@ -390,4 +401,23 @@ void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, i
     SwirlPixelsScalar(fast, x.data(), y, angle, first, source, line);
     y += fast.frame.sy;
   }
+  return true;
+}
+
+void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                      float t, const SwirlAngles* angles) {
+  SwirlPictureFastOn(CpuHasAvx2() ? SwirlPath::kAvx2 : SwirlPath::kScalar, target, source, width,
+                     height, t, angles);
+}
+
+bool ApproximateSineCosineAvx2(const double* theta, SineCosine* result) {
+#if defined(UIANIM_FILTER_AVX2)
+  if (!CpuHasAvx2()) return false;
+  SineCosineLanes(theta, result);
+  return true;
+#else
+  (void)theta;
+  (void)result;
+  return false;
+#endif
 }

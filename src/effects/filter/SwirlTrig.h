@@ -93,6 +93,10 @@ inline SineCosine ApproximateSineCosine(double theta) {
   }
 }
 
+// ApproximateSineCosine of theta[0 .. 3] in the four lanes of the AVX2 code, which rounds the
+// quadrant its own way; false (doing nothing) when the processor lacks AVX2. For tests.
+bool ApproximateSineCosineAvx2(const double* theta, SineCosine* result);
+
 // True when float(product) is float(exact) for every exact within margin of product: both
 // ends of the interval round to the same float (a signed zero counts as zero, which the
 // mapping treats alike).

@@ -1,7 +1,12 @@
-// The fast zoom blur: the sample coordinates of every column and row are tabulated once per
-// call, so that a pixel's samples are table look-ups; with AVX2, eight pixels of a row gather
-// their samples at once. The sums are exact integers and the final quotients are exact (see
-// below), so the pixels equal the plain ones.
+// The fast zoom blur. Sample k of target pixel (x, y) is the source pixel at column C_k(x)
+// and row R_k(y): the columns depend only on x and the rows only on y, so both are tabulated
+// once per call, and a pixel takes min(count of x, count of y) samples. The sums are exact
+// integers, so the order in which they are added does not matter; each target pixel's sums
+// stay in registers while its samples are added, sample after sample.
+//
+// With AVX2 a block of eight pixels of a row takes its sample k from one source row: the
+// eight columns lie within 16 pixels of the block's first one, so two loads and two permutes
+// fetch them. With SSE2 four pixels go at once with their samples loaded one by one.
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +15,9 @@
 #include "effects/filter/ZoomBlurSampling.h"
 #include "raster/Raster.h"
 
+#if defined(UIANIM_FILTER_SSE2)
+#include <emmintrin.h>
+#endif
 #if defined(UIANIM_FILTER_AVX2)
 #include <immintrin.h>
 #endif
@@ -17,206 +25,428 @@
 namespace {
 
 // Beyond this many samples the sums may leave the ranges in which the float quotients are
-// exact (sum of alphas below 2^16, weighted colour below 2^24), and the plain path runs.
+// exact (sum of alphas below 2^16, weighted colour below 2^24: 257 x 255 x 255 < 2^24), and
+// the plain path runs.
 constexpr int32_t kMaxFastSamples = 257;
-constexpr size_t kLanes = 8;
+// Columns are tabulated in blocks of eight, the pixels of one AVX2 vector.
+constexpr size_t kBlock = 8;
+constexpr size_t kStripColumns = 256;
 
-// For each column (or row) c and sample k: the sample's column, and how many samples stay
-// inside before the first one leaves.
-struct SampleTable {
-  size_t stride = 0;                 // entries per sample, a whole number of 8-lane blocks
-  std::vector<int32_t> coordinates;  // [k x stride + c]; 0 where outside or beyond size
-  std::vector<int32_t> inside;       // [c]: samples before the first outside; 0 beyond size
+// Where the samples of every column lie.
+struct ZoomColumns {
+  ZoomColumns(const std::vector<float>& scales, int32_t width);
 
-  SampleTable(const std::vector<float>& scales, int32_t size) {
-    stride = (static_cast<size_t>(size) + kLanes - 1) / kLanes * kLanes;
-    coordinates.assign(scales.size() * stride, 0);
-    inside.assign(stride, 0);
-    const int32_t centre = size / 2;
-    for (int32_t c = 0; c < size; ++c) {
-      int32_t count = 0;
-      for (size_t k = 0; k < scales.size(); ++k) {
-        const int64_t sample = ZoomSampleCoordinate(scales[k], centre, c, size);
-        if (sample < 0) break;
-        coordinates[k * stride + static_cast<size_t>(c)] = static_cast<int32_t>(sample);
-        ++count;
-      }
-      inside[static_cast<size_t>(c)] = count;
-    }
-  }
+  size_t samples;  // n
+  size_t blocks;   // blocks of eight columns, the last one padded
+  size_t stride;   // blocks x 8
+  // inside[x]: the samples of column x before the first outside; 0 for padding.
+  std::vector<int32_t> inside;
+  // column[k x stride + x]: the column of sample k where k < inside[x], else 0.
+  std::vector<int32_t> column;
+  // Per block, the fewest and the most samples of its columns (padding left out).
+  std::vector<int32_t> fewest, most;
+  // Per block and sample (index block x n + k): `base`, the column of the block's first lane
+  // that takes sample k, and each lane's distance from it (0 for lanes that do not take it),
+  // with bit 31 set when the distance is 8 or more; `narrow` when all distances are below 16.
+  std::vector<int32_t> base;
+  std::vector<int32_t> offset;  // [(block x n + k) x 8 + lane]
+  std::vector<uint8_t> narrow;
+  // Per block, the largest base, and whether all its samples are narrow.
+  std::vector<int32_t> maxBase;
+  std::vector<uint8_t> allNarrow;
 };
 
-// Row offsets (row x width) in place of rows.
-void ToRowOffsets(SampleTable& rows, int32_t width) {
-  for (int32_t& row : rows.coordinates) row *= width;
+ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
+    : samples(scales.size()),
+      blocks((static_cast<size_t>(width) + kBlock - 1) / kBlock),
+      stride(blocks * kBlock),
+      inside(stride, 0),
+      column(samples * stride, 0),
+      fewest(blocks, 0),
+      most(blocks, 0),
+      base(blocks * samples, 0),
+      offset(blocks * samples * kBlock, 0),
+      narrow(blocks * samples, 1),
+      maxBase(blocks, 0),
+      allNarrow(blocks, 1) {
+  const int32_t centre = width / 2;
+  for (int32_t x = 0; x < width; ++x) {
+    int32_t count = 0;
+    for (size_t k = 0; k < samples; ++k) {
+      const int64_t sample = ZoomSampleCoordinate(scales[k], centre, x, width);
+      if (sample < 0) break;
+      column[k * stride + static_cast<size_t>(x)] = static_cast<int32_t>(sample);
+      ++count;
+    }
+    inside[static_cast<size_t>(x)] = count;
+  }
+  for (size_t block = 0; block < blocks; ++block) {
+    const size_t first = block * kBlock;
+    const size_t last = std::min(first + kBlock, static_cast<size_t>(width));
+    const auto [low, high] = std::minmax_element(&inside[first], &inside[last]);
+    fewest[block] = *low;
+    most[block] = *high;
+    for (size_t k = 0; k < samples; ++k) {
+      const size_t entry = block * samples + k;
+      bool found = false;
+      for (size_t x = first; x < last; ++x) {
+        if (static_cast<size_t>(inside[x]) <= k) continue;
+        const int32_t sampleColumn = column[k * stride + x];
+        if (!found) base[entry] = sampleColumn;
+        found = true;
+        const int32_t distance = sampleColumn - base[entry];
+        offset[entry * kBlock + (x - first)] =
+            distance | (distance >= 8 ? static_cast<int32_t>(0x80000000u) : 0);
+        if (distance >= 16) narrow[entry] = allNarrow[block] = 0;
+      }
+      maxBase[block] = std::max(maxBase[block], base[entry]);
+    }
+  }
 }
 
-void ZoomRowScalar(const SampleTable& columns, const SampleTable& rows, const uint32_t* source,
-                   int32_t width, int32_t y, uint32_t* line) {
-  const size_t rowIndex = static_cast<size_t>(y);
-  const int32_t rowInside = rows.inside[rowIndex];
-  for (int32_t x = 0; x < width; ++x) {
-    const int32_t count = std::min(columns.inside[static_cast<size_t>(x)], rowInside);
+// Where the samples of every row lie, as offsets row x width into the picture.
+struct ZoomRows {
+  ZoomRows(const std::vector<float>& scales, int32_t height, int32_t width)
+      : samples(scales.size()),
+        inside(static_cast<size_t>(height), 0),
+        offset(static_cast<size_t>(height) * samples, 0),
+        maxOffset(static_cast<size_t>(height), 0) {
+    const int32_t centre = height / 2;
+    for (int32_t y = 0; y < height; ++y) {
+      int32_t count = 0;
+      for (size_t k = 0; k < samples; ++k) {
+        const int64_t sample = ZoomSampleCoordinate(scales[k], centre, y, height);
+        if (sample < 0) break;
+        const int32_t rowOffset = static_cast<int32_t>(sample) * width;
+        offset[static_cast<size_t>(y) * samples + k] = rowOffset;
+        maxOffset[static_cast<size_t>(y)] = std::max(maxOffset[static_cast<size_t>(y)], rowOffset);
+        ++count;
+      }
+      inside[static_cast<size_t>(y)] = count;
+    }
+  }
+  const int32_t* Offsets(int32_t y) const { return &offset[static_cast<size_t>(y) * samples]; }
+
+  size_t samples;
+  std::vector<int32_t> inside;     // [y]: the samples of row y before the first outside
+  std::vector<int32_t> offset;     // [y x n + k]: row of sample k times width, for k < inside[y]
+  std::vector<int32_t> maxOffset;  // [y]: the largest of them
+};
+
+// What one row of the target needs.
+struct ZoomRow {
+  const int32_t* rowOffsets;  // of the samples of this row
+  int32_t rowInside;          // samples of this row before the first outside
+  int32_t maxRowOffset;       // the largest of rowOffsets
+  const uint32_t* source;
+  size_t pixelCount;
+  int32_t width;
+  uint32_t* line;  // the target row
+};
+
+// Each Zoom... function maps the columns [first, last) of one row; first is a multiple of 8.
+void ZoomRowScalar(const ZoomColumns& columns, const ZoomRow& row, size_t first, size_t last) {
+  for (size_t x = first; x < last; ++x) {
+    const int32_t count = std::min(columns.inside[x], row.rowInside);
     ZoomSums sums;
     for (int32_t k = 0; k < count; ++k) {
       const size_t kk = static_cast<size_t>(k);
-      sums.Add(source[rows.coordinates[kk * rows.stride + rowIndex] +
-                      columns.coordinates[kk * columns.stride + static_cast<size_t>(x)]]);
+      sums.Add(row.source[row.rowOffsets[kk] + columns.column[kk * columns.stride + x]]);
     }
-    line[x] = AverageZoomSamples(sums, line[x]);
+    row.line[x] = AverageZoomSamples(sums, row.line[x]);
   }
 }
 
+#if defined(UIANIM_FILTER_SSE2)
+constexpr size_t kSseLanes = 4;
+
+// The sums of four pixels, one lane each: colour bytes 0 to 2 times alpha, and alpha.
+struct SseSums {
+  __m128i colour[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  __m128i alpha = _mm_setzero_si128();
+
+  // Bytes and alpha are below 2^15, so each 16-bit multiply-add of a 32-bit lane whose upper
+  // half is 0 is the plain product.
+  void Add(__m128i pixels) {
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i a = _mm_srli_epi32(pixels, 24);
+    for (int b = 0; b < 3; ++b) {
+      const __m128i byte = _mm_and_si128(_mm_srli_epi32(pixels, 8 * b), byteMask);
+      colour[b] = _mm_add_epi32(colour[b], _mm_madd_epi16(byte, a));
+    }
+    alpha = _mm_add_epi32(alpha, a);
+  }
+};
+
+// sum / divisor in integer division. float(n) / float(d) for integers n < 2^24 and
+// 0 < d < 2^16 with n / d < 256 is within 2^-17 of n / d, closer than 1 / d to the next
+// integer, so truncating it gives n / d in integer division.
+inline __m128i SseQuotient(__m128i sum, __m128 divisor) {
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), divisor));
+}
+
+// The averages of four pixels from their sums and counts; where the averaged alpha is 0 the
+// target keeps its colour bytes under alpha 0.
+inline __m128i SseAverages(const SseSums& sums, __m128i counts, __m128i previous) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128i alpha = SseQuotient(sums.alpha, _mm_max_ps(_mm_cvtepi32_ps(counts), one));
+  const __m128 divisor = _mm_max_ps(_mm_cvtepi32_ps(sums.alpha), one);
+  __m128i result = _mm_slli_epi32(alpha, 24);
+  for (int b = 0; b < 3; ++b) {
+    result = _mm_or_si128(result, _mm_slli_epi32(SseQuotient(sums.colour[b], divisor), 8 * b));
+  }
+  const __m128i transparent = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+  const __m128i kept = _mm_and_si128(previous, _mm_set1_epi32(0x00FFFFFF));
+  return _mm_or_si128(_mm_and_si128(transparent, kept), _mm_andnot_si128(transparent, result));
+}
+
+// Four pixels from column x on (the last ones may be padding, whose counts are 0).
+inline void ZoomFourSse2(const ZoomColumns& columns, const ZoomRow& row, size_t x,
+                         uint32_t* pixels) {
+  alignas(16) int32_t counts[kSseLanes];
+  int32_t all = row.rowInside, any = 0;
+  for (size_t lane = 0; lane < kSseLanes; ++lane) {
+    counts[lane] = std::min(columns.inside[x + lane], row.rowInside);
+    if (x + lane < static_cast<size_t>(row.width)) all = std::min(all, counts[lane]);
+    any = std::max(any, counts[lane]);
+  }
+  const __m128i countLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(counts));
+  SseSums sums;
+  for (int32_t k = 0; k < any; ++k) {
+    const size_t kk = static_cast<size_t>(k);
+    const uint32_t* sourceRow = row.source + row.rowOffsets[kk];
+    const int32_t* sampleColumns = &columns.column[kk * columns.stride + x];
+    __m128i sample = _mm_setr_epi32(static_cast<int32_t>(sourceRow[sampleColumns[0]]),
+                                    static_cast<int32_t>(sourceRow[sampleColumns[1]]),
+                                    static_cast<int32_t>(sourceRow[sampleColumns[2]]),
+                                    static_cast<int32_t>(sourceRow[sampleColumns[3]]));
+    // Lanes past their count read column 0 of the row and add nothing.
+    if (k >= all) sample = _mm_and_si128(sample, _mm_cmpgt_epi32(countLanes, _mm_set1_epi32(k)));
+    sums.Add(sample);
+  }
+  const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), SseAverages(sums, countLanes, previous));
+}
+
+void ZoomRowSse2(const ZoomColumns& columns, const ZoomRow& row, size_t first, size_t last) {
+  const size_t width = last;
+  size_t x = first;
+  for (; x + kSseLanes <= width; x += kSseLanes) ZoomFourSse2(columns, row, x, row.line + x);
+  if (x == width) return;
+  // The last columns through a copy: the target ends with them.
+  uint32_t pixels[kSseLanes] = {0, 0, 0, 0};
+  std::copy(row.line + x, row.line + width, pixels);
+  ZoomFourSse2(columns, row, x, pixels);
+  std::copy(pixels, pixels + (width - x), row.line + x);
+}
+#endif
+
 #if defined(UIANIM_FILTER_AVX2)
-// sum / divisor in integer division, for the ranges described below.
-UIANIM_TARGET_AVX2 inline __m256i ExactQuotient(__m256i sum, __m256 divisor) {
+// The sums of eight pixels, one lane each: colour bytes 0 to 2 times alpha, and alpha.
+struct Avx2Sums {
+  __m256i colour0, colour1, colour2, alpha;
+};
+
+// Adds eight samples. The shuffles put bytes 0 and 1 of each pixel into the two 16-bit halves
+// of its lane, and byte 2 into the lower half; a multiply-add against alpha in the lower or
+// the upper half then gives one byte times alpha (all values below 2^15, so exact).
+UIANIM_TARGET_AVX2 inline void AddAvx2(Avx2Sums& sums, __m256i pixels) {
+  const __m256i lowPair =
+      _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                       -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+  const __m256i third =
+      _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1, -1, -1,
+                       6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+  const __m256i alpha = _mm256_srli_epi32(pixels, 24);
+  const __m256i pair = _mm256_shuffle_epi8(pixels, lowPair);
+  sums.colour0 = _mm256_add_epi32(sums.colour0, _mm256_madd_epi16(pair, alpha));
+  sums.colour1 =
+      _mm256_add_epi32(sums.colour1, _mm256_madd_epi16(pair, _mm256_slli_epi32(alpha, 16)));
+  sums.colour2 =
+      _mm256_add_epi32(sums.colour2, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, third), alpha));
+  sums.alpha = _mm256_add_epi32(sums.alpha, alpha);
+}
+
+// The eight pixels at distances `offsets` from window[0], all below 16: the permutes use the
+// low three bits of each distance, the blend its bit 31.
+UIANIM_TARGET_AVX2 inline __m256i WindowPixels(const uint32_t* window, __m256i offsets) {
+  const __m256i low = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), offsets);
+  const __m256i high = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + kBlock)), offsets);
+  return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                              _mm256_castsi256_ps(offsets)));
+}
+
+// The samples of one block of one row: for sample k, the pixels of the lanes that take it,
+// and some pixel of the sample's row in the others (which the caller masks out).
+struct BlockSamples {
+  const uint32_t* source;
+  const int32_t* rowOffsets;  // [k]
+  const int32_t* bases;       // [k]
+  const int32_t* offsets;     // [k x 8 + lane]
+  const uint8_t* narrow;      // [k]
+  size_t pixelCount;
+
+  // When the sixteen pixels from every base lie in the picture and every sample is narrow.
+  UIANIM_TARGET_AVX2 __m256i Windowed(size_t k) const {
+    return WindowPixels(source + rowOffsets[k] + bases[k],
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + k * kBlock)));
+  }
+
+  UIANIM_TARGET_AVX2 __m256i Any(size_t k) const {
+    const size_t start = static_cast<size_t>(rowOffsets[k]) + static_cast<size_t>(bases[k]);
+    const __m256i distances =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + k * kBlock));
+    if (narrow[k] && start + 2 * kBlock <= pixelCount)
+      return WindowPixels(source + start, distances);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(source + start),
+                                  _mm256_and_si256(distances, _mm256_set1_epi32(0x7FFFFFFF)), 4);
+  }
+};
+
+// sum / divisor in integer division, as SseQuotient.
+UIANIM_TARGET_AVX2 inline __m256i Avx2Quotient(__m256i sum, __m256 divisor) {
   return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(sum), divisor));
 }
 
-// The sums of eight pixels: weighted colour bytes 0 to 2, then alpha, eight lanes each.
-struct BlockSums {
-  int32_t lanes[4][kLanes];
-};
-
-UIANIM_TARGET_AVX2 inline __m256i LoadLanes(const int32_t* lanes) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
-}
-
-UIANIM_TARGET_AVX2 inline void AddToLanes(int32_t* lanes, __m256i value) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), _mm256_add_epi32(LoadLanes(lanes), value));
-}
-
-// Adds the samples k of one row's blocks [firstBlock, lastBlock) to the sums: lanes whose
-// sample k is outside (count <= k) add nothing. The source row stays the same for all of them,
-// so the loads stream along it.
-UIANIM_TARGET_AVX2 void AddSampleAvx2(const int32_t* sampleColumns, const int32_t* counts,
-                                      int32_t k, const uint32_t* sourceRow, size_t sourceEnd,
-                                      size_t firstBlock, size_t lastBlock, BlockSums* sums) {
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i seven = _mm256_set1_epi32(7);
-  const __m256i kk = _mm256_set1_epi32(k);
-  for (size_t block = firstBlock; block < lastBlock; ++block) {
-    const size_t x = block * kLanes;
-    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sampleColumns + x));
-    const __m256i wanted =
-        _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + x)), kk);
-    const int32_t first = sampleColumns[x];
-    __m256i pixels;
-    if (_mm256_movemask_epi8(wanted) == -1 && sampleColumns[x + kLanes - 1] - first < 16 &&
-        static_cast<size_t>(first) + 16 <= sourceEnd) {
-      // Every lane samples one of the 16 pixels from `first` on: two loads and two permutes.
-      const __m256i offset = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
-      const uint32_t* window = sourceRow + first;
-      const __m256i low = _mm256_permutevar8x32_epi32(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), offset);
-      const __m256i high = _mm256_permutevar8x32_epi32(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), offset);
-      pixels = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(offset, seven));
-    } else {
-      pixels = _mm256_mask_i32gather_epi32(
-          _mm256_setzero_si256(), reinterpret_cast<const int*>(sourceRow), column, wanted, 4);
-    }
-    // Bytes and alpha are below 2^15, so the 16-bit multiply-add of each 32-bit lane is the
-    // plain product.
-    const __m256i alpha = _mm256_srli_epi32(pixels, 24);
-    int32_t(&sum)[4][kLanes] = sums[block].lanes;
-    AddToLanes(sum[0], _mm256_madd_epi16(_mm256_and_si256(pixels, byteMask), alpha));
-    AddToLanes(sum[1],
-               _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), alpha));
-    AddToLanes(sum[2],
-               _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask), alpha));
-    AddToLanes(sum[3], alpha);
-  }
-}
-
-// The averages of a row from its sums. float(n) / float(d) for integers n < 2^24 and
-// 0 < d < 2^16 with n / d < 256 is correctly rounded and stays below the next integer, so
-// truncating it gives n / d in integer division.
-UIANIM_TARGET_AVX2 void AverageRowAvx2(const BlockSums* sums, const int32_t* counts, int32_t width,
-                                       uint32_t* line) {
+UIANIM_TARGET_AVX2 inline __m256i Avx2Averages(const Avx2Sums& sums, __m256i counts,
+                                               __m256i previous) {
   const __m256i one = _mm256_set1_epi32(1);
-  for (size_t x = 0; x < static_cast<size_t>(width); x += kLanes) {
-    const int32_t(&sum)[4][kLanes] = sums[x / kLanes].lanes;
-    const __m256i count = LoadLanes(counts + x);
-    const __m256i alphaSum = LoadLanes(sum[3]);
-    const __m256i alpha = ExactQuotient(alphaSum, _mm256_cvtepi32_ps(_mm256_max_epi32(count, one)));
-    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(alphaSum, one));
-    __m256i result =
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ExactQuotient(LoadLanes(sum[0]), divisor));
-    result =
-        _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(LoadLanes(sum[1]), divisor), 8));
-    result =
-        _mm256_or_si256(result, _mm256_slli_epi32(ExactQuotient(LoadLanes(sum[2]), divisor), 16));
-    // Averaged alpha 0: the target keeps its colour bytes under alpha 0.
-    const size_t lanes = std::min(kLanes, static_cast<size_t>(width) - x);
-    uint32_t block[kLanes];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), result);
-    for (size_t lane = 0; lane < lanes; ++lane) {
-      line[x + lane] = block[lane] >> 24 ? block[lane] : line[x + lane] & 0x00FFFFFFu;
-    }
-  }
+  const __m256i alpha = Avx2Quotient(sums.alpha, _mm256_cvtepi32_ps(_mm256_max_epi32(counts, one)));
+  const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(sums.alpha, one));
+  __m256i result =
+      _mm256_or_si256(_mm256_slli_epi32(alpha, 24), Avx2Quotient(sums.colour0, divisor));
+  result = _mm256_or_si256(result, _mm256_slli_epi32(Avx2Quotient(sums.colour1, divisor), 8));
+  result = _mm256_or_si256(result, _mm256_slli_epi32(Avx2Quotient(sums.colour2, divisor), 16));
+  // Averaged alpha 0: the target keeps its colour bytes under alpha 0.
+  const __m256i kept = _mm256_and_si256(previous, _mm256_set1_epi32(0x00FFFFFF));
+  return _mm256_blendv_epi8(result, kept, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
 }
 
-UIANIM_TARGET_AVX2 void ZoomRowAvx2(const SampleTable& columns, const SampleTable& rows,
-                                    const std::vector<size_t>& firstBlocks,
-                                    const std::vector<size_t>& lastBlocks, const uint32_t* source,
-                                    int32_t width, size_t pixelCount, int32_t y,
-                                    std::vector<int32_t>& counts, std::vector<BlockSums>& sums,
-                                    uint32_t* line) {
-  const size_t rowIndex = static_cast<size_t>(y);
-  const int32_t rowInside = rows.inside[rowIndex];
-  for (size_t x = 0; x < columns.stride; ++x) counts[x] = std::min(columns.inside[x], rowInside);
-  std::fill(sums.begin(), sums.end(), BlockSums{});
-  for (int32_t k = 0; k < rowInside; ++k) {
-    const size_t kk = static_cast<size_t>(k);
-    const size_t rowOffset = static_cast<size_t>(rows.coordinates[kk * rows.stride + rowIndex]);
-    AddSampleAvx2(&columns.coordinates[kk * columns.stride], counts.data(), k, source + rowOffset,
-                  pixelCount - rowOffset, firstBlocks[kk], lastBlocks[kk], sums.data());
+// The lanes whose count exceeds k.
+UIANIM_TARGET_AVX2 inline __m256i Takes(__m256i counts, size_t k) {
+  return _mm256_cmpgt_epi32(counts, _mm256_set1_epi32(static_cast<int32_t>(k)));
+}
+
+// The eight pixels of one block, stored to pixels (the target, or a copy for the last block).
+UIANIM_TARGET_AVX2 inline void ZoomBlockAvx2(const ZoomColumns& columns, const ZoomRow& row,
+                                             size_t block, uint32_t* pixels) {
+  const size_t all = static_cast<size_t>(std::min(columns.fewest[block], row.rowInside));
+  const size_t any = static_cast<size_t>(std::min(columns.most[block], row.rowInside));
+  const __m256i counts = _mm256_min_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&columns.inside[block * kBlock])),
+      _mm256_set1_epi32(row.rowInside));
+  Avx2Sums sums = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                   _mm256_setzero_si256()};
+  const size_t entry = block * columns.samples;
+  const BlockSamples samples = {row.source,
+                                row.rowOffsets,
+                                &columns.base[entry],
+                                &columns.offset[entry * kBlock],
+                                &columns.narrow[entry],
+                                row.pixelCount};
+  size_t k = 0;
+  // The sixteen pixels from every base lie in the picture when they do from the largest base
+  // in the last row sampled.
+  const size_t furthest =
+      static_cast<size_t>(row.maxRowOffset) + static_cast<size_t>(columns.maxBase[block]);
+  if (columns.allNarrow[block] && furthest + 2 * kBlock <= row.pixelCount) {
+    for (; k < all; ++k) AddAvx2(sums, samples.Windowed(k));
+    for (; k < any; ++k) AddAvx2(sums, _mm256_and_si256(samples.Windowed(k), Takes(counts, k)));
+  } else {
+    for (; k < all; ++k) AddAvx2(sums, samples.Any(k));
+    for (; k < any; ++k) AddAvx2(sums, _mm256_and_si256(samples.Any(k), Takes(counts, k)));
   }
-  AverageRowAvx2(sums.data(), counts.data(), width, line);
+  __m256i* target = reinterpret_cast<__m256i*>(pixels);
+  _mm256_storeu_si256(target, Avx2Averages(sums, counts, _mm256_loadu_si256(target)));
+}
+
+UIANIM_TARGET_AVX2 void ZoomRowAvx2(const ZoomColumns& columns, const ZoomRow& row, size_t first,
+                                    size_t last) {
+  const size_t width = last;
+  const size_t wholeBlocks = width / kBlock;
+  for (size_t block = first / kBlock; block < wholeBlocks; ++block) {
+    ZoomBlockAvx2(columns, row, block, row.line + block * kBlock);
+  }
+  const size_t x = wholeBlocks * kBlock;
+  if (x == width) return;
+  // The last columns through a copy: the target ends with them.
+  uint32_t pixels[kBlock] = {};
+  std::copy(row.line + x, row.line + width, pixels);
+  ZoomBlockAvx2(columns, row, wholeBlocks, pixels);
+  std::copy(pixels, pixels + (width - x), row.line + x);
 }
 #endif
+
+bool PathAvailable(ZoomBlurPath path) {
+  switch (path) {
+    case ZoomBlurPath::kScalar:
+      return true;
+    case ZoomBlurPath::kSse2:
+#if defined(UIANIM_FILTER_SSE2)
+      return true;
+#else
+      return false;
+#endif
+    case ZoomBlurPath::kAvx2:
+      return CpuHasAvx2();
+  }
+  return false;
+}
 
 }  // namespace
 
-int ZoomBlurFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
-                 int32_t samples) {
+ZoomBlurPath BestZoomBlurPath() {
+  if (PathAvailable(ZoomBlurPath::kAvx2)) return ZoomBlurPath::kAvx2;
+  if (PathAvailable(ZoomBlurPath::kSse2)) return ZoomBlurPath::kSse2;
+  return ZoomBlurPath::kScalar;
+}
+
+bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
+                    int32_t height, int32_t samples) {
+  if (!PathAvailable(path)) return false;
   const size_t count = PixelCount(width, height);
   if (samples <= 0 || samples > kMaxFastSamples || count > 0x7FFFFFFFu) {
-    return ZoomBlurPlain(target, source, width, height, samples);
+    ZoomBlurPlain(target, source, width, height, samples);
+    return true;
   }
-  if (!count) return 1;
+  if (!count) return true;
   const std::vector<float> scales = ZoomScales(samples);
-  const SampleTable columns(scales, width);
-  SampleTable rows(scales, height);
-  ToRowOffsets(rows, width);
-#if defined(UIANIM_FILTER_AVX2)
-  if (CpuHasAvx2()) {
-    // The blocks in which some column still samples k: the columns that do form an interval.
-    std::vector<size_t> firstBlocks(scales.size(), 0), lastBlocks(scales.size(), 0);
-    for (size_t k = 0; k < scales.size(); ++k) {
-      size_t first = columns.stride, last = 0;
-      for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-        if (static_cast<size_t>(columns.inside[x]) <= k) continue;
-        first = std::min(first, x);
-        last = x + 1;
-      }
-      if (last > 0) {
-        firstBlocks[k] = first / kLanes;
-        lastBlocks[k] = (last + kLanes - 1) / kLanes;
-      }
-    }
-    std::vector<int32_t> counts(columns.stride);
-    std::vector<BlockSums> sums(columns.stride / kLanes);
+  const ZoomColumns columns(scales, width);
+  const ZoomRows rows(scales, height, width);
+  // The target is mapped in strips of kStripColumns columns, each strip row by row: the
+  // source rows that a row samples are sampled again, by other samples, a few rows later,
+  // and the part of them that one strip reads stays in the cache until then.
+  for (size_t first = 0; first < static_cast<size_t>(width); first += kStripColumns) {
+    const size_t last = std::min(first + kStripColumns, static_cast<size_t>(width));
     for (int32_t y = 0; y < height; ++y) {
-      ZoomRowAvx2(columns, rows, firstBlocks, lastBlocks, source, width, count, y, counts, sums,
-                  target + static_cast<size_t>(y) * width);
-    }
-    return 1;
-  }
+      const size_t rowIndex = static_cast<size_t>(y);
+      const ZoomRow row = {
+          rows.Offsets(y), rows.inside[rowIndex],    rows.maxOffset[rowIndex], source, count,
+          width,           target + rowIndex * width};
+      switch (path) {
+#if defined(UIANIM_FILTER_AVX2)
+        case ZoomBlurPath::kAvx2:
+          ZoomRowAvx2(columns, row, first, last);
+          break;
 #endif
-  for (int32_t y = 0; y < height; ++y) {
-    ZoomRowScalar(columns, rows, source, width, y, target + static_cast<size_t>(y) * width);
+#if defined(UIANIM_FILTER_SSE2)
+        case ZoomBlurPath::kSse2:
+          ZoomRowSse2(columns, row, first, last);
+          break;
+#endif
+        default:
+          ZoomRowScalar(columns, row, first, last);
+          break;
+      }
+    }
   }
+  return true;
+}
+
+int ZoomBlurFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                 int32_t samples) {
+  ZoomBlurFastOn(BestZoomBlurPath(), target, source, width, height, samples);
   return 1;
 }

@@ -4,30 +4,10 @@
 
 #include "frame/Random.h"
 #include "raster/FastPath.h"
+#include "raster/MarkBits.h"
 #include "raster/Raster.h"
 
 namespace {
-
-// x modulo divisor for 0 <= x < 2^31 and divisor >= 1, without a division: the quotient from
-// the reciprocal in double precision is off by at most one (its relative error is near 2^-52,
-// the quotient below 2^31), and the remainder is put back into [0, divisor).
-class ExactRemainder {
- public:
-  explicit ExactRemainder(int32_t divisor)
-      : divisor(divisor), reciprocal(1.0 / static_cast<double>(divisor)) {}
-
-  int32_t Of(int32_t x) const {
-    const int64_t quotient = static_cast<int64_t>(static_cast<double>(x) * reciprocal);
-    int64_t remainder = x - quotient * divisor;
-    if (remainder < 0) remainder += divisor;
-    if (remainder >= divisor) remainder -= divisor;
-    return static_cast<int32_t>(remainder);
-  }
-
- private:
-  int64_t divisor;
-  double reciprocal;
-};
 
 // Pairs of random values drawn at a time by the fast path.
 constexpr int32_t kPairBlock = 512;
@@ -38,6 +18,7 @@ int CDissolveEffect::Init(const AnimationItem& item) {
   frameCount = 8;
   pixelCount = static_cast<int32_t>(PixelCount(item.width(), item.height()));
   marks.assign(static_cast<size_t>(pixelCount), 0);
+  markWords.assign(MarkWordCount(marks.size()), 0);
   pixelsPerFrame = pixelCount / frameCount;
   SeedRandomFromTime();
   return 1;
@@ -46,6 +27,8 @@ int CDissolveEffect::Init(const AnimationItem& item) {
 int CDissolveEffect::Release() {
   marks.clear();
   marks.shrink_to_fit();
+  markWords.clear();
+  markWords.shrink_to_fit();
   return 1;
 }
 
@@ -63,25 +46,24 @@ int32_t CDissolveEffect::PickUnmarkedPixel() {
 
 template <class Change>
 void CDissolveEffect::ChangeUnmarkedPixelsFast(int32_t count, Change change) {
-  const ExactRemainder remainder(pixelCount);
+  PackMarks(marks.data(), marks.size(), markWords.data());
+  MarkPixelsFast(count);
+  // The picks are distinct pixels, so the order of their changes does not matter.
+  ApplyNewMarks(marks.data(), marks.size(), markWords.data(), change);
+}
+
+void CDissolveEffect::MarkPixelsFast(int32_t count) {
   int32_t values[2 * kPairBlock];
-  int32_t picked[kPairBlock];
-  uint8_t* const marked = marks.data();
+  int32_t indices[kPairBlock];
+  uint64_t* const words = markWords.data();
   while (count > 0) {
     // Never more pairs than picks still to make: every pair drawn is one that the plain steps
     // would draw too, so the generator ends where theirs would.
     const int32_t pairs = std::min(count, kPairBlock);
     NextRandoms(values, static_cast<size_t>(2 * pairs));
+    PairIndices(values, static_cast<size_t>(pairs), pixelCount, indices);
     int32_t fresh = 0;
-    for (int32_t j = 0; j < pairs; ++j) {
-      const int32_t index = remainder.Of(values[2 * j] * values[2 * j + 1]);
-      // Without a branch: a pair that hits a marked pixel is kept in picked but not counted.
-      picked[fresh] = index;
-      fresh += marked[index] == 0;
-      marked[index] = 1;
-    }
-    // The picks of a block are distinct pixels, so the order of their changes does not matter.
-    for (int32_t j = 0; j < fresh; ++j) change(picked[j]);
+    for (int32_t j = 0; j < pairs; ++j) fresh += SetMarkBit(words, indices[j]);
     count -= fresh;
   }
 }
@@ -95,7 +77,7 @@ int CDissolveEffect::DrawFrame(AnimationItem& item) {
       CopyPicture(pixels, item.snapshot, item.width(), item.height());
     } else if (FastPathsEnabled()) {
       const uint32_t* snapshot = item.snapshot;
-      ChangeUnmarkedPixelsFast(pixelsPerFrame, [=](int32_t i) { pixels[i] = snapshot[i]; });
+      ChangeUnmarkedPixelsFast(pixelsPerFrame, [=](size_t i) { pixels[i] = snapshot[i]; });
     } else {
       for (int32_t step = 0; step < pixelsPerFrame; ++step) {
         const int32_t i = PickUnmarkedPixel();
@@ -105,7 +87,7 @@ int CDissolveEffect::DrawFrame(AnimationItem& item) {
   } else if (last) {
     ClearPicture(pixels, item.width(), item.height());
   } else if (FastPathsEnabled()) {
-    ChangeUnmarkedPixelsFast(pixelsPerFrame, [=](int32_t i) { pixels[i] &= 0x00FFFFFFu; });
+    ChangeUnmarkedPixelsFast(pixelsPerFrame, [=](size_t i) { pixels[i] &= 0x00FFFFFFu; });
   } else {
     for (int32_t step = 0; step < pixelsPerFrame; ++step) {
       pixels[PickUnmarkedPixel()] &= 0x00FFFFFFu;

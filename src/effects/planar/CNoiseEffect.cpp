@@ -26,11 +26,12 @@ constexpr size_t kNoiseBlock = 1024;
 
 void CopyWithNoise(uint32_t* target, const uint32_t* source, size_t count, int32_t amplitude) {
   const auto addNoise = FastRunKernels().addGreyNoise;
+  const GreyNoisePlan plan = PlanGreyNoise(amplitude);
   int32_t values[kNoiseBlock];
   for (size_t done = 0; done < count; done += kNoiseBlock) {
     const size_t n = std::min(kNoiseBlock, count - done);
     NextRandoms(values, n);
-    addNoise(target + done, source + done, values, n, amplitude);
+    addNoise(target + done, source + done, values, n, plan);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "effects/spatial/TurnFrame.h"
 #include "projection/QuadBuilders.h"
+#include "projection/Warp.h"
 #include "raster/Convert.h"
 #include "raster/Raster.h"
 
@@ -47,6 +48,8 @@ int CFoldEffect::Init(const AnimationItem& item) {
   }
   frameCount = 12;
   panelQuads.assign(static_cast<size_t>(panelCount), QuadF{});
+  panelWarps.assign(static_cast<size_t>(panelCount), RegionWarp{});
+  for (size_t i = 0; i < panels.size(); ++i) panelWarps[i].srcRect = RoundRect(panels[i]);
   return 1;
 }
 
@@ -55,6 +58,8 @@ int CFoldEffect::Release() {
   panels.shrink_to_fit();
   panelQuads.clear();
   panelQuads.shrink_to_fit();
+  panelWarps.clear();
+  panelWarps.shrink_to_fit();
   return 1;
 }
 
@@ -89,14 +94,16 @@ int CFoldEffect::DrawFrame(AnimationItem& item) {
   const bool foldsColumns = item.type() == kColumnFoldType;
   const int32_t frame = static_cast<int32_t>(item.frame);
   const int32_t t = item.show() ? frameCount - frame : frame;
-  WarpsOnEmptyTarget target(item);
   if (PixelCount(item.width(), item.height()) > 0) {
     ProjectPanels(foldsColumns, t);
     LayOutPanels(foldsColumns, foldsColumns ? item.width() : item.height());
-    for (size_t i = 0; i < panels.size(); ++i)
-      target.WarpRegion(panelQuads[i], RoundRect(panels[i]));
+    for (size_t i = 0; i < panelWarps.size(); ++i) panelWarps[i].quad = panelQuads[i];
+    // The target cleared, then every panel drawn over it in order.
+    WarpRegionsToQuads(panelWarps.data(), panelWarps.size(), item.snapshot, item.width(),
+                       RectI{0, 0, item.width(), item.height()}, item.pixels(), 0, 1);
+  } else {
+    ClearPicture(item.pixels(), item.width(), item.height());
   }
-  target.Finish();
   if (frame == frameCount) item.finished = 1;
   return 1;
 }

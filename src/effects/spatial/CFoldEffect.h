@@ -11,6 +11,7 @@
 
 #include "frame/Animation.h"
 #include "projection/Geometry.h"
+#include "projection/Warp.h"
 
 class CFoldEffect : public CAnimation {
  public:
@@ -34,6 +35,9 @@ class CFoldEffect : public CAnimation {
   std::vector<RectF> panels;
   // The projected quad of each panel, rewritten on every frame.
   std::vector<QuadF> panelQuads;
+  // Each panel's source rectangle with its quad, as the warp takes them; sized by Init so that
+  // drawing a frame allocates nothing.
+  std::vector<RegionWarp> panelWarps;
 };
 
 #endif  // UIANIM_EFFECTS_SPATIAL_CFOLDEFFECT_H

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "effects/filter/CWhirlPoolEffect.h"
 #include "raster/FastPath.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
@@ -15,6 +18,47 @@ Picture Swirled(const Picture& source, int32_t width, int32_t height, float t,
   Picture target(source.size(), 0);
   SwirlPicture(target.data(), source.data(), width, height, t, angles);
   return target;
+}
+
+// Every fast path the processor has, with and without the table of angles, gives the plain
+// bytes for a picture of this size and strength, writing only what the plain path writes: the
+// target starts from a picture of its own, and guard bands fence it.
+void ExpectFastPathsMatchPlain(int32_t width, int32_t height, float t) {
+  SCOPED_TRACE(testing::Message() << width << " x " << height << ", t " << t);
+  const Picture source = VariedPicture(width, height);
+  const Picture before = CodedPicture(width, height, 7);
+  GuardedBuffer plain(source.size());
+  std::copy(before.begin(), before.end(), plain.data());
+  SwirlPicturePlain(plain.data(), source.data(), width, height, t);
+  SwirlAngles angles;
+  angles.Compute(width, height);
+  const struct {
+    SwirlPath path;
+    const SwirlAngles* angles;
+    const char* name;
+  } variants[] = {{SwirlPath::kScalar, nullptr, "scalar"},
+                  {SwirlPath::kScalar, &angles, "scalar, table"},
+                  {SwirlPath::kAvx2, nullptr, "AVX2"},
+                  {SwirlPath::kAvx2, &angles, "AVX2, table"}};
+  for (const auto& variant : variants) {
+    GuardedBuffer fast(source.size());
+    std::copy(before.begin(), before.end(), fast.data());
+    if (!SwirlPictureFastOn(variant.path, fast.data(), source.data(), width, height, t,
+                            variant.angles)) {
+      continue;  // not on this processor
+    }
+    ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "") << variant.name;
+    ASSERT_TRUE(fast.GuardsIntact()) << variant.name;
+  }
+}
+
+// The strengths of the animation's frames: 0, 0.1, ..., 0.9 as floats, in both directions.
+std::vector<float> AnimationStrengths() {
+  std::vector<float> strengths;
+  for (uint32_t frame = 1; frame <= 10; ++frame) {
+    strengths.push_back(CWhirlPoolEffect::StrengthOf(frame, false));
+  }
+  return strengths;
 }
 
 }  // namespace
@@ -71,27 +115,35 @@ TEST(Swirl, StrongSwirlLeavesMostPixelsUnwritten) {
   EXPECT_LT(written, swirled.size() / 2);
 }
 
-// The fast path, with and without its table of angles, gives the plain bytes on every width up
-// to 67, several heights and strengths; it writes only the target.
-TEST(Swirl, FastPathMatchesPlainPath) {
-  for (int32_t height : {1, 2, 5, 16, 33}) {
-    for (int32_t width = 1; width <= 67; ++width) {
-      const Picture source = VariedPicture(width, height);
-      SwirlAngles angles;
-      angles.Compute(width, height);
-      for (float t : {0.0f, 0.1f, 0.5f, 0.9f}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height << " t " << t);
-        GuardedBuffer plain(source.size()), fast(source.size()), tabulated(source.size());
-        SwirlPicturePlain(plain.data(), source.data(), width, height, t);
-        SwirlPictureFast(fast.data(), source.data(), width, height, t, nullptr);
-        SwirlPictureFast(tabulated.data(), source.data(), width, height, t, &angles);
-        ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "");
-        ASSERT_EQ(FirstDifference(tabulated.Contents(), plain.Contents(), width), "");
-        ASSERT_TRUE(fast.GuardsIntact());
-        ASSERT_TRUE(tabulated.GuardsIntact());
-      }
+// Every width up to 67 (every tail of the four-pixel vector blocks) over a few heights, and
+// every height up to 67 over a few widths, at every strength the animation uses.
+TEST(Swirl, FastPathsMatchPlainPathOnSmallPictures) {
+  for (float t : AnimationStrengths()) {
+    for (int32_t height : {1, 2, 3, 16, 67}) {
+      for (int32_t width = 1; width <= 67; ++width) ExpectFastPathsMatchPlain(width, height, t);
+    }
+    for (int32_t width : {1, 3, 64}) {
+      for (int32_t height = 1; height <= 67; ++height) ExpectFastPathsMatchPlain(width, height, t);
     }
   }
+}
+
+// Powers of two put a pixel exactly on the centre (x = y = 0), whose source is not a number.
+TEST(Swirl, FastPathsMatchPlainPathOnPowerOfTwoPictures) {
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{2, 2},   {4, 4},     {8, 2},    {16, 16}, {32, 8},
+               {64, 64}, {128, 128}, {256, 32}, {512, 4}};
+  for (float t : AnimationStrengths()) {
+    for (const auto& size : sizes) ExpectFastPathsMatchPlain(size.width, size.height, t);
+  }
+}
+
+// The size the effect is measured at, on a weak, a middle and the strongest swirl.
+TEST(Swirl, FastPathsMatchPlainPathAtFullHd) {
+  const std::vector<float> strengths = AnimationStrengths();
+  for (float t : {strengths[1], strengths[5], strengths[9]})
+    ExpectFastPathsMatchPlain(1920, 1080, t);
 }
 
 TEST(Swirl, AnglesFitOnlyTheirPictureSize) {

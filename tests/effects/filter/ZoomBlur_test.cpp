@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "effects/filter/ZoomBlurSampling.h"
 #include "raster/FastPath.h"
 #include "support/PictureDifference.h"
@@ -40,6 +42,35 @@ uint32_t UnweightedAverage(const Picture& source, int32_t width, int32_t height,
   for (int b = 0; b < 3; ++b) result |= ((sums[b] * 255 / (count * alpha)) & 0xFF) << (8 * b);
   return result;
 }
+
+// Every fast implementation the processor has gives the plain bytes for a picture of this
+// size, writing only the target (guard bands fence it). The source is a vector of its own
+// size, so that the sanitizer build sees any read beyond it.
+void ExpectFastPathsMatchPlain(int32_t width, int32_t height, int32_t samples) {
+  SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << samples << " samples");
+  const Picture source = VariedPicture(width, height);
+  const Picture before = CodedPicture(width, height, 90);
+  GuardedBuffer plain(source.size());
+  std::copy(before.begin(), before.end(), plain.data());
+  ZoomBlurPlain(plain.data(), source.data(), width, height, samples);
+  const struct {
+    ZoomBlurPath path;
+    const char* name;
+  } paths[] = {{ZoomBlurPath::kScalar, "scalar"},
+               {ZoomBlurPath::kSse2, "SSE2"},
+               {ZoomBlurPath::kAvx2, "AVX2"}};
+  for (const auto& path : paths) {
+    GuardedBuffer fast(source.size());
+    std::copy(before.begin(), before.end(), fast.data());
+    if (!ZoomBlurFastOn(path.path, fast.data(), source.data(), width, height, samples)) continue;
+    ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "") << path.name;
+    ASSERT_TRUE(fast.GuardsIntact()) << path.name;
+  }
+}
+
+// The sample counts the effect uses; one sample; counts whose columns spread beyond what one
+// vector window holds; the most the fast arithmetic allows, and beyond (the plain path).
+constexpr int32_t kSampleCounts[] = {1, 9, 18, 27, 100, 257, 258};
 
 }  // namespace
 
@@ -141,23 +172,24 @@ TEST(ZoomBlur, NoSamplesCopiesTheSource) {
   EXPECT_EQ(ZoomBlur(nullptr, nullptr, 0, 0, 9), 1);
 }
 
-// The fast path gives the plain bytes on every width up to 67, several heights, the sample
-// counts the effect uses and one beyond the fast arithmetic's range; it writes only the target.
-TEST(ZoomBlur, FastPathMatchesPlainPath) {
-  for (int32_t height : {1, 2, 9, 33}) {
-    for (int32_t width = 1; width <= 67; ++width) {
-      const Picture source = VariedPicture(width, height);
-      const Picture target = CodedPicture(width, height, 90);
-      for (int32_t samples : {1, 9, 18, 27, 300}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << samples);
-        GuardedBuffer plain(source.size()), fast(source.size());
-        std::copy(target.begin(), target.end(), plain.data());
-        std::copy(target.begin(), target.end(), fast.data());
-        ZoomBlurPlain(plain.data(), source.data(), width, height, samples);
-        ZoomBlurFast(fast.data(), source.data(), width, height, samples);
-        ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "");
-        ASSERT_TRUE(fast.GuardsIntact());
+// Every width up to 67 (every tail of the vector blocks, and the pictures narrower than a
+// window) over a few heights, every height up to 67 over a few widths.
+TEST(ZoomBlur, FastPathsMatchPlainPathOnSmallPictures) {
+  for (int32_t samples : kSampleCounts) {
+    for (int32_t height : {1, 2, 9, 33}) {
+      for (int32_t width = 1; width <= 67; ++width) {
+        ExpectFastPathsMatchPlain(width, height, samples);
+      }
+    }
+    for (int32_t width : {1, 5, 40}) {
+      for (int32_t height = 1; height <= 67; ++height) {
+        ExpectFastPathsMatchPlain(width, height, samples);
       }
     }
   }
+}
+
+// The size the effect is measured at, with the effect's sample counts.
+TEST(ZoomBlur, FastPathsMatchPlainPathAtFullHd) {
+  for (int32_t samples : {9, 18, 27}) ExpectFastPathsMatchPlain(1920, 1080, samples);
 }

@@ -1,0 +1,164 @@
+#include "projection/WarpFast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Below this many empty pixels per row of the bounds, on average, a row is computed whole.
+constexpr double kSparsePixelsPerRow = 64;
+
+// Columns of a chunk, where a band is drawn in chunks.
+constexpr int64_t kChunkColumns = 128;
+
+double QuadArea(const QuadF& q) {
+  const PointF p[4] = {q.p0, q.p1, q.p2, q.p3};
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const PointF a = p[i], b = p[(i + 1) % 4];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
+// A guess, not a bound: it only decides whether the copyable columns are looked for.
+bool IsSparse(const QuadF& quad, RectI bounds) {
+  const double columns = static_cast<double>(bounds.right) - bounds.left + 1;
+  const double rows = static_cast<double>(bounds.bottom) - bounds.top + 1;
+  const double empty = columns * rows - QuadArea(quad);
+  return !(empty <= kSparsePixelsPerRow * rows);
+}
+
+// Whether the source row of the pixels changes along a target row: unless the inverse's Y'
+// and Z' ignore the column, a target row reads a slanted line of the source, a few pixels
+// from each of many source rows.
+bool SlantedSourceRows(const WarpJob& job) {
+  return job.inverse.m[1] != 0 || job.inverse.m[2] != 0;
+}
+
+// Beyond this many pixels an offset is not compared as an address (it cannot be one of a
+// real buffer); the warp then assumes the buffers may overlap.
+constexpr int64_t kLargestOffset = int64_t{1} << 40;
+
+// Whether the source pixels that may be copied could share memory with the destination of
+// dstCount pixels. The plain path fills before it draws, so a shared pixel would be read after
+// the fill; fusing the fill with the drawing is only the same when nothing is shared.
+bool MayShareMemory(const WarpJob& job, size_t dstCount) {
+  if (job.maxX < job.minX || job.maxY < job.minY) return false;
+  const int64_t rowStep = job.srcRowPixels;
+  const int64_t corners[4] = {job.minY * rowStep + job.minX, job.minY * rowStep + job.maxX,
+                              job.maxY * rowStep + job.minX, job.maxY * rowStep + job.maxX};
+  const int64_t low = *std::min_element(corners, corners + 4);
+  const int64_t high = *std::max_element(corners, corners + 4);
+  if (low < -kLargestOffset || high > kLargestOffset ||
+      dstCount > static_cast<uint64_t>(kLargestOffset)) {
+    return true;
+  }
+  const int64_t source = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.src));
+  const int64_t target = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.dst));
+  const int64_t sourceEnd = source + (high + 1) * 4;
+  const int64_t targetEnd = target + static_cast<int64_t>(dstCount) * 4;
+  return source + low * 4 < targetEnd && target < sourceEnd;
+}
+
+size_t PixelsOf(RectI r) {
+  const int64_t w = static_cast<int64_t>(r.right) - r.left;
+  const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
+  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+}
+
+// Columns first to last (inclusive) of a destination row whose first pixel, at column left,
+// is row; nothing when first > last.
+void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint32_t fillValue) {
+  if (first <= last) std::fill(row + (first - left), row + (last - left + 1), fillValue);
+}
+
+}  // namespace
+
+ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
+  const RectI box = RoundRect(QuadBounds(quad));
+  return {std::max<int64_t>(box.left, dstRect.left), std::max<int64_t>(box.top, dstRect.top),
+          std::min<int64_t>(box.right, static_cast<int64_t>(dstRect.right) - 1),
+          std::min<int64_t>(box.bottom, static_cast<int64_t>(dstRect.bottom) - 1),
+          IsSparse(quad, box)};
+}
+
+FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destination,
+                   uint32_t fillValue, bool fill)
+    : job(warpJob), box(scanBox), dstRect(destination) {
+  const size_t dstCount = PixelsOf(dstRect);
+  job.fillsGaps = fill && !MayShareMemory(job, dstCount);
+  job.fillValue = fillValue;
+  if (fill && !job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
+  warpRow = VectorWarpRow();
+  if (!warpRow) warpRow = WarpRowsScalar;
+  if (box.Empty()) return;
+  // The box lies inside the destination, so its bounds are int32 values.
+  copyable = CopyableColumns(job, static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                             static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1));
+  chunked = SlantedSourceRows(job) && box.x1 - box.x0 >= kChunkColumns;
+}
+
+void FastWarp::DrawAll() const {
+  DrawRows(dstRect.top, static_cast<int64_t>(dstRect.bottom) - 1);
+}
+
+void FastWarp::DrawRows(int64_t first, int64_t last) const {
+  if (!job.fillsGaps) {
+    // Without the fused fill only the scan box's rows are visited.
+    if (box.Empty()) return;
+    first = std::max(first, box.y0);
+    last = std::min(last, box.y1);
+  }
+  for (int64_t top = first; top <= last; top += kWarpBandRows) {
+    DrawBand(top, static_cast<int>(std::min<int64_t>(kWarpBandRows, last - top + 1)));
+  }
+}
+
+void FastWarp::DrawBand(int64_t top, int rows) const {
+  // Each row: its copyable runs, the fill around them, and (unless chunked) the runs.
+  RowSpan spans[kWarpBandRows * 2];
+  size_t spanCount = 0;
+  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
+  const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
+  for (int i = 0; i < rows; ++i) {
+    const int64_t y = top + i;
+    ColumnRuns runs;
+    if (!box.Empty() && y >= box.y0 && y <= box.y1) {
+      if (box.sparse) {
+        runs = copyable.Runs(job, static_cast<int32_t>(y));
+      } else {
+        runs.count = 1;
+        runs.first[0] = static_cast<int32_t>(box.x0);
+        runs.last[0] = static_cast<int32_t>(box.x1);
+      }
+    }
+    uint32_t* row = job.dst + (y - dstRect.top) * dstW;
+    int64_t unwritten = left;
+    for (int r = 0; r < runs.count; ++r) {
+      if (job.fillsGaps)
+        FillColumns(row, left, unwritten, runs.first[r] - int64_t{1}, job.fillValue);
+      spans[spanCount++] = {static_cast<int32_t>(y), runs.first[r], runs.last[r]};
+      unwritten = runs.last[r] + int64_t{1};
+    }
+    if (job.fillsGaps) FillColumns(row, left, unwritten, right, job.fillValue);
+  }
+  if (!chunked) {
+    if (spanCount) warpRow(job, spans, spanCount);
+    return;
+  }
+  RowSpan chunkSpans[kWarpBandRows * 2];
+  for (int64_t chunk = box.x0; chunk <= box.x1; chunk += kChunkColumns) {
+    const int64_t chunkLast = std::min<int64_t>(box.x1, chunk + kChunkColumns - 1);
+    size_t chunkCount = 0;
+    for (size_t i = 0; i < spanCount; ++i) {
+      const int64_t first = std::max<int64_t>(chunk, spans[i].first);
+      const int64_t last = std::min<int64_t>(chunkLast, spans[i].last);
+      if (first <= last) {
+        chunkSpans[chunkCount++] = {spans[i].y, static_cast<int32_t>(first),
+                                    static_cast<int32_t>(last)};
+      }
+    }
+    if (chunkCount) warpRow(job, chunkSpans, chunkCount);
+  }
+}

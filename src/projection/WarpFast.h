@@ -1,0 +1,64 @@
+// The fast paths of the quad warp, after the quad test. Internal to the projection pipeline.
+//
+// They give the bytes of the plain path (fill, then every pixel of the scan box in row order)
+// while computing less and writing each destination pixel once:
+//   - per row only the columns that may copy a pixel are computed (WarpSpans.h);
+//   - the fill is written only where nothing is copied, in the same pass, unless the source may
+//     share memory with the destination (the plain path would then read filled pixels);
+//   - rows are visited in bands, and where a target row reads a slanted line of the source a
+//     band is visited in chunks of columns, so that what neighbouring rows read stays cached.
+// Every pixel is computed on its own from its own column and row, so the order of visiting
+// changes nothing but the speed.
+#ifndef UIANIM_PROJECTION_WARPFAST_H
+#define UIANIM_PROJECTION_WARPFAST_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "projection/Geometry.h"
+#include "projection/WarpRows.h"
+#include "projection/WarpSpans.h"
+
+// The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.
+struct ScanBox {
+  int64_t x0, y0, x1, y1;
+  // Whether the quad leaves enough of its bounds empty that finding the copyable columns of
+  // each row costs less than computing the pixels outside them.
+  bool sparse;
+
+  bool Empty() const { return x0 > x1 || y0 > y1; }
+};
+
+ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect);
+
+// Destination rows are drawn in bands of this many.
+constexpr int kWarpBandRows = 32;
+
+// One accepted warp, drawn band by band.
+class FastWarp {
+ public:
+  FastWarp() = default;
+  // job holds the inverse, the source with its bounds and the destination (its first pixel,
+  // row length and rectangle's left and top); dstRect and box as the plain path uses them.
+  // With fill set and the fill not fusable, the whole destination is filled here.
+  FastWarp(const WarpJob& job, const ScanBox& box, RectI dstRect, uint32_t fillValue, bool fill);
+
+  // Draws destination rows first to last (inclusive): the rows of the scan box among them,
+  // and with a fused fill every one of them whole.
+  void DrawRows(int64_t first, int64_t last) const;
+  // Every row of the destination.
+  void DrawAll() const;
+
+ private:
+  // One band of at most kWarpBandRows rows from top, all inside the destination.
+  void DrawBand(int64_t top, int rows) const;
+
+  WarpJob job{};
+  ScanBox box{};
+  RectI dstRect{};
+  CopyableColumns copyable;
+  WarpRowFunction warpRow = nullptr;
+  bool chunked = false;  // a band is drawn in chunks of columns
+};
+
+#endif  // UIANIM_PROJECTION_WARPFAST_H

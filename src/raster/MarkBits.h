@@ -1,0 +1,71 @@
+// Byte marks and their bit form, for the fast path of the dissolve.
+//
+// A mark array holds one byte per pixel, 0 (not marked) or nonzero (marked). Its bit form
+// holds the same marks 64 to a word: bit b of word w is the mark of pixel 64 w + b. The bit
+// form is eight times smaller, so that random tests and sets of marks stay in the processor's
+// cache; the pixels whose marks changed are then visited in memory order.
+#ifndef UIANIM_RASTER_MARKBITS_H
+#define UIANIM_RASTER_MARKBITS_H
+
+#include <cstddef>
+#include <cstdint>
+
+// The largest count that PairIndices serves with vectors; larger ones take the scalar form.
+constexpr int32_t kMostVectorPairCount = 1 << 30;
+
+// The indices that random pairs pick among count pixels: indices[j] = (values[2 j] x
+// values[2 j + 1]) modulo count, for values 0 to 32767 and count at least 1. The remainders
+// come from a reciprocal in double precision, corrected to the exact remainder.
+void PairIndices(const int32_t* values, size_t pairs, int32_t count, int32_t* indices);
+
+// The number of words that hold count marks.
+inline size_t MarkWordCount(size_t count) {
+  return (count + 63) / 64;
+}
+
+// The bits of marks [64 w, 64 w + 64), those from count on taken as 0.
+uint64_t PackMarkWord(const uint8_t* marks, size_t count, size_t w);
+
+// Writes the bit form of count marks into words (MarkWordCount(count) of them).
+void PackMarks(const uint8_t* marks, size_t count, uint64_t* words);
+
+// Tests and sets the mark of pixel index in the bit form; true when it was not set.
+inline bool SetMarkBit(uint64_t* words, int32_t index) {
+  uint64_t& word = words[static_cast<uint32_t>(index) >> 6];
+  const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(index) & 63);
+  const bool fresh = (word & bit) == 0;
+  word |= bit;
+  return fresh;
+}
+
+// The position of the lowest set bit of a nonzero word.
+inline int LowestSetBit(uint64_t word) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(word);
+#else
+  int bit = 0;
+  while (!(word & 1)) {
+    word >>= 1;
+    ++bit;
+  }
+  return bit;
+#endif
+}
+
+// For every pixel marked in words but not in marks, in memory order: sets its byte in marks
+// to 1 and calls change(index).
+template <class Change>
+void ApplyNewMarks(uint8_t* marks, size_t count, const uint64_t* words, Change change) {
+  const size_t wordCount = MarkWordCount(count);
+  for (size_t w = 0; w < wordCount; ++w) {
+    uint64_t fresh = words[w] & ~PackMarkWord(marks, count, w);
+    while (fresh) {
+      const size_t index = 64 * w + static_cast<size_t>(LowestSetBit(fresh));
+      fresh &= fresh - 1;
+      marks[index] = 1;
+      change(index);
+    }
+  }
+}
+
+#endif  // UIANIM_RASTER_MARKBITS_H

@@ -1,0 +1,248 @@
+// Every kernel set against the plain per-pixel forms: the same bytes on every run length up to
+// 67 pixels (so that every vector tail runs) at every start offset within a vector, for
+// factors and amplitudes at and beyond their usual ranges, with nothing written past the run.
+#include "raster/PixelRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "raster/Convert.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr size_t kLongestRun = 67;
+constexpr size_t kOffsets = 8;  // start offsets 0 to 7 pixels: every alignment of a vector
+
+// The plain forms, as the behaviour is defined.
+uint32_t ScaledAlpha(uint32_t pixel, int32_t k) {
+  const uint32_t alpha = (((pixel >> 24) * static_cast<uint32_t>(k)) >> 16) & 0xFF;
+  return (pixel & 0x00FFFFFFu) | (alpha << 24);
+}
+
+int32_t PlainNoise(int32_t value, int32_t amplitude) {
+  const double spread = value * 0.000061037019 - 1;
+  return TruncToInt(spread * amplitude);
+}
+
+uint32_t Noisy(uint32_t pixel, int32_t noise) {
+  uint32_t result = pixel & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    result |= ((((pixel >> shift) & 0xFF) + (static_cast<uint32_t>(noise) & 0xFF)) & 0xFF) << shift;
+  }
+  return result;
+}
+
+const int32_t kFactors[] = {0,     1,      6553,     32768,     58982,     65535,
+                            65536, 65537,  0xFFFFFF, 0x1000000, 123456789, 0x7FFFFFFF,
+                            -1,    -65536, -6553,    INT32_MIN};
+
+const int32_t kAmplitudes[] = {0, 4, 28, 56, 84, 96, 100, -100, 1000, 100000, INT32_MAX, INT32_MIN};
+
+// A source run of count pixels that ends where its vector ends, so that a read past the run
+// leaves the allocation (the sanitizer build catches it).
+struct SourceRun {
+  SourceRun(size_t offset, size_t count) : storage(VariedPicture(int32_t(offset + count), 1)) {}
+  const uint32_t* at(size_t offset) const { return storage.data() + offset; }
+  Picture storage;
+};
+
+// count target pixels at offset in a guarded buffer, filled with fill.
+struct TargetRun {
+  TargetRun(size_t offset, size_t count, const Picture& fill)
+      : buffer(offset + count, 0x5A5A5A5Au) {
+    std::copy(fill.begin(), fill.end(), buffer.data() + offset);
+    this->offset = offset;
+  }
+  uint32_t* data() { return buffer.data() + offset; }
+  Picture Contents() const { return buffer.Contents(); }
+  GuardedBuffer buffer;
+  size_t offset;
+};
+
+class KernelSet : public testing::TestWithParam<const PixelRunKernels*> {
+ protected:
+  const PixelRunKernels& kernels() const { return *GetParam(); }
+};
+
+std::string KernelName(const testing::TestParamInfo<const PixelRunKernels*>& info) {
+  return info.param->name;
+}
+
+TEST_P(KernelSet, CopyWritesTheRunAndNothingElse) {
+  for (size_t offset = 0; offset < kOffsets; ++offset) {
+    for (size_t count = 0; count <= kLongestRun; ++count) {
+      const SourceRun source(offset, count);
+      TargetRun target(offset, count, Picture(count, 0));
+      kernels().copy(target.data(), source.at(offset), count);
+      Picture expected(offset, 0x5A5A5A5Au);
+      expected.insert(expected.end(), source.at(offset), source.at(offset) + count);
+      ASSERT_EQ(target.Contents(), expected) << "offset " << offset << ", count " << count;
+      ASSERT_TRUE(target.buffer.GuardsIntact());
+    }
+  }
+}
+
+TEST_P(KernelSet, ScaleAlphaMatchesThePlainForm) {
+  for (int32_t k : kFactors) {
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      for (size_t count = 0; count <= kLongestRun; ++count) {
+        const SourceRun source(offset, count);
+        const Picture original(source.at(offset), source.at(offset) + count);
+        TargetRun pixels(offset, count, original);
+        kernels().scaleAlpha(pixels.data(), count, k);
+        Picture expected(offset, 0x5A5A5A5Au);
+        for (uint32_t p : original) expected.push_back(ScaledAlpha(p, k));
+        ASSERT_EQ(pixels.Contents(), expected)
+            << "k " << k << ", offset " << offset << ", count " << count;
+        ASSERT_TRUE(pixels.buffer.GuardsIntact());
+      }
+    }
+  }
+}
+
+TEST_P(KernelSet, CopyScaleAlphaMatchesACopyThenAScale) {
+  for (int32_t k : kFactors) {
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      for (size_t count = 0; count <= kLongestRun; ++count) {
+        const SourceRun source(offset, count);
+        TargetRun target(offset, count, Picture(count, 0x11111111u));
+        kernels().copyScaleAlpha(target.data(), source.at(offset), count, k);
+        Picture expected(offset, 0x5A5A5A5Au);
+        for (size_t i = 0; i < count; ++i) expected.push_back(ScaledAlpha(source.at(offset)[i], k));
+        ASSERT_EQ(target.Contents(), expected)
+            << "k " << k << ", offset " << offset << ", count " << count;
+        ASSERT_TRUE(target.buffer.GuardsIntact());
+      }
+    }
+  }
+}
+
+TEST_P(KernelSet, ScaleAlphaEachUsesEachPixelsOwnFactor) {
+  for (size_t offset = 0; offset < kOffsets; ++offset) {
+    for (size_t count = 0; count <= kLongestRun; ++count) {
+      const SourceRun source(offset, count);
+      const Picture original(source.at(offset), source.at(offset) + count);
+      std::vector<int32_t> factors(count);
+      for (size_t i = 0; i < count; ++i) {
+        factors[i] = kFactors[(i + offset) % std::size(kFactors)];
+      }
+      TargetRun pixels(offset, count, original);
+      kernels().scaleAlphaEach(pixels.data(), factors.data(), count);
+      Picture expected(offset, 0x5A5A5A5Au);
+      for (size_t i = 0; i < count; ++i) expected.push_back(ScaledAlpha(original[i], factors[i]));
+      ASSERT_EQ(pixels.Contents(), expected) << "offset " << offset << ", count " << count;
+      ASSERT_TRUE(pixels.buffer.GuardsIntact());
+    }
+  }
+}
+
+// Every value 0 to 32767 once, then runs of every length at every offset.
+TEST_P(KernelSet, GreyNoiseMatchesThePlainFormForEveryValue) {
+  std::vector<int32_t> everyValue(32768);
+  for (int32_t v = 0; v < 32768; ++v) everyValue[static_cast<size_t>(v)] = (v * 7919) % 32768;
+  const Picture picture = VariedPicture(32768, 1);
+  for (int32_t amplitude : kAmplitudes) {
+    const GreyNoisePlan plan = PlanGreyNoise(amplitude);
+    Picture target(picture.size());
+    kernels().addGreyNoise(target.data(), picture.data(), everyValue.data(), everyValue.size(),
+                           plan);
+    for (size_t i = 0; i < picture.size(); ++i) {
+      ASSERT_EQ(target[i], Noisy(picture[i], PlainNoise(everyValue[i], amplitude)))
+          << "amplitude " << amplitude << ", value " << everyValue[i];
+    }
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      for (size_t count = 0; count <= kLongestRun; ++count) {
+        const SourceRun source(offset, count);
+        std::vector<int32_t> values(offset + count);
+        for (size_t i = 0; i < values.size(); ++i) {
+          values[i] = everyValue[(i * 31 + count) % everyValue.size()];
+        }
+        TargetRun run(offset, count, Picture(count, 0));
+        kernels().addGreyNoise(run.data(), source.at(offset), values.data() + offset, count, plan);
+        Picture expected(offset, 0x5A5A5A5Au);
+        for (size_t i = 0; i < count; ++i) {
+          expected.push_back(
+              Noisy(source.at(offset)[i], PlainNoise(values[offset + i], amplitude)));
+        }
+        ASSERT_EQ(run.Contents(), expected)
+            << "amplitude " << amplitude << ", offset " << offset << ", count " << count;
+        ASSERT_TRUE(run.buffer.GuardsIntact());
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, KernelSet, testing::ValuesIn(AvailableRunKernels()),
+                         KernelName);
+
+TEST(PixelRunKernels, TheScalarSetIsAlwaysAvailable) {
+  const std::vector<const PixelRunKernels*> sets = AvailableRunKernels();
+  ASSERT_FALSE(sets.empty());
+  EXPECT_EQ(std::string(sets.front()->name), "scalar");
+}
+
+TEST(GreyNoise, IsTheTruncatedDoubleFormula) {
+  const struct {
+    int32_t value, amplitude, noise;
+  } cases[] = {
+      {0, 100, -100},     // (0 - 1) x 100
+      {32767, 100, 100},  // 32767 x 0.000061037019 is just above 2
+      {16384, 100, 0},    // just above 1: 0.003, truncated
+      {0, 4, -4},
+      {8192, 96, -47},
+      {24576, 96, 48},
+      {0, 0, 0},
+      {0, INT32_MIN, kInvalidInt},  // 2^31: beyond the 32-bit range
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GreyNoise(c.value, c.amplitude), c.noise) << c.value << " at " << c.amplitude;
+    EXPECT_EQ(GreyNoise(c.value, c.amplitude), PlainNoise(c.value, c.amplitude));
+  }
+}
+
+// The single-precision form, as the vector kernels compute it.
+int32_t SingleForm(int32_t value, const GreyNoisePlan& plan) {
+  const float spread = static_cast<float>(value) * plan.scale - plan.offset;
+  return FitsInt32(spread) ? static_cast<int32_t>(spread) : kInvalidInt;
+}
+
+TEST(PlanGreyNoise, ListsExactlyTheValuesWhoseSingleFormDiffers) {
+  for (int32_t amplitude : kAmplitudes) {
+    const GreyNoisePlan plan = PlanGreyNoise(amplitude);
+    EXPECT_EQ(plan.amplitude, amplitude);
+    if (!plan.singleForm) {
+      EXPECT_EQ(plan.exceptionCount, 0) << amplitude;
+      continue;
+    }
+    ASSERT_LE(plan.exceptionCount, GreyNoisePlan::kMostExceptions);
+    std::vector<int32_t> listed(plan.exceptionValues, plan.exceptionValues + plan.exceptionCount);
+    for (int32_t value = 0; value < 32768; ++value) {
+      const bool differs = ((SingleForm(value, plan) ^ PlainNoise(value, amplitude)) & 0xFF) != 0;
+      const auto at = std::find(listed.begin(), listed.end(), value);
+      ASSERT_EQ(differs, at != listed.end()) << "amplitude " << amplitude << ", value " << value;
+      if (differs) {
+        EXPECT_EQ(plan.exceptionBytes[at - listed.begin()], PlainNoise(value, amplitude) & 0xFF);
+      }
+    }
+  }
+}
+
+TEST(PlanGreyNoise, SomeAmplitudesNeedExceptions) {
+  // 28 has values whose single form falls on the other side of an integer; the list must
+  // then be used, or the fast noise would differ there.
+  bool anyExceptions = false;
+  for (int32_t amplitude = 0; amplitude <= 100; amplitude += 4) {
+    anyExceptions = anyExceptions || PlanGreyNoise(amplitude).exceptionCount > 0;
+  }
+  EXPECT_TRUE(anyExceptions);
+}
+
+}  // namespace

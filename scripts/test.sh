@@ -53,6 +53,7 @@ build/fuzz/tests/fuzz/uianim_fuzz -max_total_time="${UIANIM_FUZZ_SECONDS:-60}" -
 
 section "valgrind memcheck over every type"
 valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+  --suppressions=tests/valgrind.supp \
   build/release/tests/uianim_tests --gtest_filter='AllTypes/EffectContract*' --gtest_brief=1
 
 section "formatting"

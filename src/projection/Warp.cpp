@@ -68,7 +68,9 @@ int WarpAccepted(const QuadF& quad, const Homography& h, const WarpJob& source, 
   const WarpJob job = WithDestination(source, h, dstRect, dst);
   const ScanBox box = ScanBoxOf(quad, dstRect);
   if (FastPathsEnabled()) {
-    FastWarp(job, box, dstRect, fillValue, fill != 0).DrawAll();
+    WarpTableStorage tables;
+    WarpTableRoom room = tables.Room();
+    FastWarp(job, box, dstRect, fillValue, fill != 0, &room).DrawAll();
   } else {
     WarpPlain(job, box, PixelCountOf(dstRect), fillValue, fill);
   }
@@ -98,8 +100,10 @@ int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
                     bool fill) {
   int accepted = 0;
   FastWarp prepared[kWarpsPerGroup];
+  WarpTableStorage tables;
   for (size_t start = 0; start < count; start += kWarpsPerGroup) {
     const size_t end = std::min(count, start + kWarpsPerGroup);
+    WarpTableRoom room = tables.Room();
     size_t ready = 0;
     for (size_t i = start; i < end; ++i) {
       Homography h;
@@ -107,7 +111,7 @@ int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
       const WarpJob job =
           WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect, dst);
       prepared[ready++] =
-          FastWarp(job, ScanBoxOf(warps[i].quad, dstRect), dstRect, fillValue, fill);
+          FastWarp(job, ScanBoxOf(warps[i].quad, dstRect), dstRect, fillValue, fill, &room);
       fill = false;
     }
     accepted += static_cast<int>(ready);

@@ -83,8 +83,24 @@ ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
           IsSparse(quad, box)};
 }
 
+float* WarpTableRoom::TakeFloats(size_t count) {
+  if (count > floatsLeft) return nullptr;
+  float* taken = floats;
+  floats += count;
+  floatsLeft -= count;
+  return taken;
+}
+
+int32_t* WarpTableRoom::TakeInts(size_t count) {
+  if (count > intsLeft) return nullptr;
+  int32_t* taken = ints;
+  ints += count;
+  intsLeft -= count;
+  return taken;
+}
+
 FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destination,
-                   uint32_t fillValue, bool fill)
+                   uint32_t fillValue, bool fill, WarpTableRoom* room)
     : job(warpJob), box(scanBox), dstRect(destination) {
   const size_t dstCount = PixelsOf(dstRect);
   job.fillsGaps = fill && !MayShareMemory(job, dstCount);
@@ -97,6 +113,125 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
   copyable = CopyableColumns(job, static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
                              static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1));
   chunked = SlantedSourceRows(job) && box.x1 - box.x0 >= kChunkColumns;
+  job.kind = WarpKind::kGeneral;
+  if (room) ChooseKind(*room);
+}
+
+void FastWarp::ChooseKind(WarpTableRoom& room) {
+  // The kinds take every copied pixel's offset in 32 bits, and tables of the box's width.
+  if (job.maxX < job.minX || job.maxY < job.minY || !FirstSourcePixel(job)) return;
+  if (static_cast<uint64_t>(box.x1 - box.x0) >= WarpTableRoom::kColumns) return;
+  const float* m = job.inverse.m;
+  const bool columnsOnly = m[4] == 0 && m[6] == 0;  // X' and Z' ignore the row
+  const bool rowsOnly = m[1] == 0 && m[2] == 0;     // Y' and Z' ignore the column
+  job.tableLeft = static_cast<int32_t>(box.x0);
+  if (columnsOnly && rowsOnly) {
+    if (FillAxesTables(room)) job.kind = WarpKind::kAxes;
+  } else if (columnsOnly) {
+    if (FillColumnTables(room)) job.kind = WarpKind::kColumns;
+  } else if (rowsOnly) {
+    if (FillRowTables(room)) job.kind = WarpKind::kRows;
+  }
+}
+
+namespace {
+
+// The terms of column x that do not involve the row, formed as WarpSource forms them.
+struct ColumnTerms {
+  float xSum, ySum, zSum;
+};
+
+ColumnTerms ColumnTermsOf(const float* m, int64_t x) {
+  const float fx = static_cast<float>(x);
+  return {fx * m[0] + m[12], fx * m[1] + m[13], fx * m[2] + m[14]};
+}
+
+// The source column of target column x on row y, as WarpSource forms it, relative to the
+// bounds' left edge; -1 outside the bounds.
+int32_t ColumnOffsetOf(const WarpJob& job, const ColumnTerms& terms, int32_t y) {
+  const float* m = job.inverse.m;
+  const float fy = static_cast<float>(y);
+  const float px = terms.xSum + fy * m[4];
+  const float pz = terms.zSum + fy * m[6];
+  const int32_t ix = RoundHalfEven(px / pz);
+  if (ix < job.minX || ix > job.maxX) return -1;
+  return static_cast<int32_t>(static_cast<int64_t>(ix) - job.minX);
+}
+
+}  // namespace
+
+// With m4 = m6 = 0, fl(y m4) and fl(y m6) are zeros, and adding a zero leaves a sum unchanged
+// unless the sum is itself a zero; a zero X' gives a quotient of zero or not a number, and a
+// zero Z' a quotient that is infinite or not a number, whatever the signs of the zeros. So the
+// source column and the divisor of a column are those of the box's first row on every row.
+bool FastWarp::FillColumnTables(WarpTableRoom& room) {
+  const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
+  if (!room.Holds(2 * entries, entries)) return false;
+  int32_t* offsets = room.TakeInts(entries);
+  float* divisors = room.TakeFloats(entries);
+  float* ySums = room.TakeFloats(entries);
+  const float* m = job.inverse.m;
+  for (size_t i = 0; i < entries; ++i) {
+    const int64_t x = box.x0 + static_cast<int64_t>(i);
+    if (x > box.x1) {
+      offsets[i] = -1;
+      divisors[i] = 1;
+      ySums[i] = 0;
+      continue;
+    }
+    const ColumnTerms terms = ColumnTermsOf(m, x);
+    offsets[i] = ColumnOffsetOf(job, terms, static_cast<int32_t>(box.y0));
+    divisors[i] = terms.zSum;
+    ySums[i] = terms.ySum;
+  }
+  job.columnOffsets = offsets;
+  job.divisors = divisors;
+  job.ySums = ySums;
+  return true;
+}
+
+// With m1 = m2 = 0 the same holds for the row: RowTermsOf gives the source row and divisor.
+bool FastWarp::FillRowTables(WarpTableRoom& room) {
+  const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
+  float* xSums = room.TakeFloats(entries);
+  if (!xSums) return false;
+  const float* m = job.inverse.m;
+  for (size_t i = 0; i < entries; ++i) {
+    const int64_t x = box.x0 + static_cast<int64_t>(i);
+    xSums[i] = x > box.x1 ? 0 : ColumnTermsOf(m, x).xSum;
+  }
+  job.xSums = xSums;
+  return true;
+}
+
+bool FastWarp::FillAxesTables(WarpTableRoom& room) {
+  const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
+  int32_t* offsets = room.TakeInts(entries);
+  if (!offsets) return false;
+  const float* m = job.inverse.m;
+  // Whether the copying columns form one run whose offsets grow by one a column.
+  int64_t runFirst = -1, runLast = -1;
+  bool unit = true;
+  for (size_t i = 0; i < entries; ++i) {
+    const int64_t x = box.x0 + static_cast<int64_t>(i);
+    if (x > box.x1) {
+      offsets[i] = -1;
+      continue;
+    }
+    offsets[i] = ColumnOffsetOf(job, ColumnTermsOf(m, x), static_cast<int32_t>(box.y0));
+    if (offsets[i] < 0) continue;
+    if (runFirst < 0) {
+      runFirst = x;
+    } else if (runLast != x - 1 || offsets[i] != offsets[i - 1] + 1) {
+      unit = false;
+    }
+    runLast = x;
+  }
+  job.columnOffsets = offsets;
+  job.unitColumns = unit && runFirst >= 0;
+  job.unitFirst = static_cast<int32_t>(runFirst);
+  job.unitLast = static_cast<int32_t>(runLast);
+  return true;
 }
 
 void FastWarp::DrawAll() const {

@@ -34,6 +34,44 @@ ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect);
 // Destination rows are drawn in bands of this many.
 constexpr int kWarpBandRows = 32;
 
+// Room for the per-column tables of the separable kinds (WarpKind), which warps take in turn.
+// A warp that finds too little room is drawn as a general one.
+class WarpTableRoom {
+ public:
+  // Columns one warp of a single call can have tables for: the widest pictures beyond this are
+  // drawn as general warps.
+  static constexpr size_t kColumns = 4096;
+  // Entries past the last column that vector lanes past a span's end may read.
+  static constexpr size_t kPadding = 8;
+
+  WarpTableRoom(float* floats, size_t floatCount, int32_t* ints, size_t intCount)
+      : floats(floats), floatsLeft(floatCount), ints(ints), intsLeft(intCount) {}
+
+  // count entries, or null (taking nothing) when there is not room for them.
+  float* TakeFloats(size_t count);
+  int32_t* TakeInts(size_t count);
+  // Whether floatCount floats and intCount ints would fit.
+  bool Holds(size_t floatCount, size_t intCount) const {
+    return floatCount <= floatsLeft && intCount <= intsLeft;
+  }
+
+ private:
+  float* floats;
+  size_t floatsLeft;
+  int32_t* ints;
+  size_t intsLeft;
+};
+
+// The table room of one call, on the stack: two float tables and one int table of
+// WarpTableRoom::kColumns columns.
+struct WarpTableStorage {
+  static constexpr size_t kEntries = WarpTableRoom::kColumns + WarpTableRoom::kPadding;
+  alignas(32) float floats[2 * kEntries];
+  alignas(32) int32_t ints[kEntries];
+
+  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, kEntries); }
+};
+
 // One accepted warp, drawn band by band.
 class FastWarp {
  public:
@@ -41,7 +79,9 @@ class FastWarp {
   // job holds the inverse, the source with its bounds and the destination (its first pixel,
   // row length and rectangle's left and top); dstRect and box as the plain path uses them.
   // With fill set and the fill not fusable, the whole destination is filled here.
-  FastWarp(const WarpJob& job, const ScanBox& box, RectI dstRect, uint32_t fillValue, bool fill);
+  // room, when not null, gives the tables of a separable kind.
+  FastWarp(const WarpJob& job, const ScanBox& box, RectI dstRect, uint32_t fillValue, bool fill,
+           WarpTableRoom* room);
 
   // Draws destination rows first to last (inclusive): the rows of the scan box among them,
   // and with a fused fill every one of them whole.
@@ -52,6 +92,11 @@ class FastWarp {
  private:
   // One band of at most kWarpBandRows rows from top, all inside the destination.
   void DrawBand(int64_t top, int rows) const;
+  // Picks the job's kind and fills its tables, where the inverse and the room allow.
+  void ChooseKind(WarpTableRoom& room);
+  bool FillColumnTables(WarpTableRoom& room);
+  bool FillRowTables(WarpTableRoom& room);
+  bool FillAxesTables(WarpTableRoom& room);
 
   WarpJob job{};
   ScanBox box{};

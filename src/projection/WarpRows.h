@@ -26,6 +26,8 @@ enum class WarpKind {
   // m1 = m2 = 0: Y' and Z' ignore the column (turned about a horizontal axis), so the source
   // row and the divisor of a target row are the same in every column.
   kRows,
+  // Both: the picture only scaled, mirrored or moved; a pixel costs a table look-up.
+  kAxes,
 };
 
 // One warp call after the quad was accepted: what each visited pixel needs.
@@ -49,11 +51,47 @@ struct WarpJob {
   // rectangle's first pixel fits in 32 bits.
   WarpKind kind;
   int32_t tableLeft;
-  const int32_t* columnOffsets;  // kColumns: ix - minX, or -1 where ix lies outside the bounds
+  const int32_t* columnOffsets;  // kColumns, kAxes: ix - minX, or -1 where ix is out of bounds
   const float* divisors;         // kColumns: Z' before the row's term, fl(fl(x m2) + m14)
   const float* ySums;            // kColumns: fl(fl(x m1) + m13)
   const float* xSums;            // kRows: fl(fl(x m0) + m12)
+  // kAxes: the columns that copy a pixel are exactly unitFirst to unitLast, whose offsets
+  // grow by one a column (the picture at its own width), so rows are plain copies.
+  bool unitColumns;
+  int32_t unitFirst, unitLast;
 };
+
+// The source rectangle's first pixel, when the offset of every pixel that may be copied
+// fits in 32 bits; null otherwise. With the offsets in range the row length is too, unless
+// the rectangle is one row high, where every copied pixel's row offset is 0 whatever the
+// length becomes in 32 bits.
+inline const uint32_t* FirstSourcePixel(const WarpJob& job) {
+  const int64_t span = (static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels +
+                       (static_cast<int64_t>(job.maxX) - job.minX);
+  if (job.srcRowPixels < 0 || span > INT32_MAX) return nullptr;
+  return job.src + (static_cast<ptrdiff_t>(job.minY) * job.srcRowPixels + job.minX);
+}
+
+// The source row of target row y and the divisor of its pixels, where they ignore the column
+// (kRows, kAxes), formed as WarpSource forms them at column x. copies is false when the row
+// lies outside the source bounds; rowOffset is then unused.
+struct RowTerms {
+  bool copies;
+  int32_t rowOffset;  // (iy - minY) x srcRowPixels, which fits in 32 bits for these kinds
+  float divisor;
+};
+
+inline RowTerms RowTermsOf(const WarpJob& job, int32_t x, int32_t y) {
+  const float* m = job.inverse.m;
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  float py = fx * m[1] + m[13];
+  float pz = fx * m[2] + m[14];
+  py = py + fy * m[5];
+  pz = pz + fy * m[6];
+  const int32_t iy = RoundHalfEven(py / pz);
+  if (iy < job.minY || iy > job.maxY) return {false, 0, pz};
+  return {true, static_cast<int32_t>((static_cast<int64_t>(iy) - job.minY) * job.srcRowPixels), pz};
+}
 
 inline uint32_t* WarpTarget(const WarpJob& job, int32_t x, int32_t y) {
   return job.dst + (static_cast<ptrdiff_t>(y) - job.dstTop) * job.dstRowPixels +

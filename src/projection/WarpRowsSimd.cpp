@@ -5,7 +5,9 @@
 // x of a lane is converted from the integer column, never accumulated, so that no rounding
 // creeps in. A span's last group of lanes may reach past its end: those lanes are computed but
 // neither read the source nor write the target.
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "projection/WarpRows.h"
 
@@ -76,15 +78,49 @@ inline void WriteLanes(const WarpJob& job, int inSpan, int outside, uint32_t* ta
   }
 }
 
-// The source rectangle's first pixel, when the offset of every pixel that may be copied
-// fits in 32 bits; null otherwise. With the offsets in range the row length is too, unless
-// the rectangle is one row high, where every copied pixel's row offset is 0 whatever the
-// length becomes in 32 bits.
-const uint32_t* FirstSourcePixel(const WarpJob& job) {
-  const int64_t span = (static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels +
-                       (static_cast<int64_t>(job.maxX) - job.minX);
-  if (job.srcRowPixels < 0 || span > INT32_MAX) return nullptr;
-  return job.src + static_cast<ptrdiff_t>(job.minY) * job.srcRowPixels + job.minX;
+// Columns first to last of row y, all copying nothing: the fill where the job fills gaps.
+void FillColumns(const WarpJob& job, int32_t y, int64_t first, int64_t last) {
+  if (!job.fillsGaps || first > last) return;
+  uint32_t* target = WarpTarget(job, static_cast<int32_t>(first), y);
+  for (int64_t x = first; x <= last; ++x) *target++ = job.fillValue;
+}
+
+void FillSpan(const WarpJob& job, const RowSpan& span) {
+  FillColumns(job, span.y, span.first, span.last);
+}
+
+// A span of kind kAxes: the row's source row, then each column's offset from the table; no
+// arithmetic per pixel, and a plain copy where the columns are the picture at its own width.
+void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span) {
+  const RowTerms row = RowTermsOf(job, span.first, span.y);
+  if (!row.copies) {
+    FillSpan(job, span);
+    return;
+  }
+  const uint32_t* source = first + row.rowOffset;
+  if (job.unitColumns) {
+    const int64_t copyFirst = std::max<int64_t>(span.first, job.unitFirst);
+    const int64_t copyLast = std::min<int64_t>(span.last, job.unitLast);
+    if (copyFirst > copyLast) {
+      FillSpan(job, span);
+      return;
+    }
+    FillColumns(job, span.y, span.first, copyFirst - 1);
+    std::memcpy(WarpTarget(job, static_cast<int32_t>(copyFirst), span.y),
+                source + job.columnOffsets[copyFirst - job.tableLeft],
+                static_cast<size_t>(copyLast - copyFirst + 1) * sizeof(uint32_t));
+    FillColumns(job, span.y, copyLast + 1, span.last);
+    return;
+  }
+  uint32_t* target = WarpTarget(job, span.first, span.y);
+  const int32_t* offsets = job.columnOffsets + (static_cast<ptrdiff_t>(span.first) - job.tableLeft);
+  for (int64_t x = span.first; x <= span.last; ++x, ++target, ++offsets) {
+    if (*offsets >= 0) {
+      *target = source[*offsets];
+    } else if (job.fillsGaps) {
+      *target = job.fillValue;
+    }
+  }
 }
 
 // What every lane of a warp shares: the inverse's rows 0 and 3 and the source bounds.
@@ -119,13 +155,89 @@ inline __m128i MultiplyLow32(__m128i a, __m128i b) {
                             _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-// One span, four lanes at a time. With first set, every copied pixel's offset from it fits
-// in 32 bits and is formed in the lanes; otherwise each lane's address is formed on its own.
+inline int OutsideLanes(__m128i outside) {
+  return _mm_movemask_ps(_mm_castsi128_ps(outside));
+}
+
+// Outside [low, high], lane by lane.
+inline __m128i OutsideBounds(__m128i value, __m128i low, __m128i high) {
+  return _mm_or_si128(_mm_cmplt_epi32(value, low), _mm_cmpgt_epi32(value, high));
+}
+
+// The whole-group part of writing: the fill under a group that copies some lanes, or alone
+// in one that copies none. True when nothing is left to write.
+inline bool StoreWholeGroupFillSse2(const WarpJob& job, const Sse2Constants& k, int inSpan,
+                                    int outside, uint32_t* target) {
+  if (inSpan != 0xF || outside == 0) return false;
+  if (job.fillsGaps) _mm_storeu_si128(reinterpret_cast<__m128i*>(target), k.fill);
+  return outside == 0xF;
+}
+
+// A span of kind kKind (not kAxes), four lanes at a time; every copied pixel's offset from
+// first fits in 32 bits and is formed in the lanes.
+template <WarpKind kKind>
 void WarpSpanSse2(const WarpJob& job, const Sse2Constants& k, const uint32_t* first,
                   const RowSpan& span) {
   const float* m = job.inverse.m;
   const float fy = static_cast<float>(span.y);
   // Row 1 times the row's y: the same float products as fy * m[4..6] of WarpSource.
+  const __m128 yx = _mm_set1_ps(fy * m[4]), yy = _mm_set1_ps(fy * m[5]);
+  const __m128 yz = _mm_set1_ps(fy * m[6]);
+  __m128 rowDivisor = _mm_setzero_ps();
+  __m128i rowOffset = _mm_setzero_si128();
+  if (kKind == WarpKind::kRows) {
+    const RowTerms row = RowTermsOf(job, span.first, span.y);
+    if (!row.copies) {
+      FillSpan(job, span);
+      return;
+    }
+    rowDivisor = _mm_set1_ps(row.divisor);
+    rowOffset = _mm_set1_epi32(row.rowOffset);
+  }
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  uint32_t* target = WarpTarget(job, span.first, span.y);
+  for (int64_t x = span.first; x <= span.last; x += 4, target += 4) {
+    const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+    __m128i offsets, outsideMask;
+    if (kKind == WarpKind::kGeneral) {
+      const __m128 fx =
+          _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(x)), lanes));
+      const __m128 px = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0x), k.r3x), yx);
+      const __m128 py = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0y), k.r3y), yy);
+      const __m128 pz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0z), k.r3z), yz);
+      const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, pz));
+      const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, pz));
+      outsideMask =
+          _mm_or_si128(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY));
+      offsets = _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels),
+                              _mm_sub_epi32(ix, k.minX));
+    } else if (kKind == WarpKind::kColumns) {
+      const __m128 py = _mm_add_ps(_mm_loadu_ps(job.ySums + entry), yy);
+      const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, _mm_loadu_ps(job.divisors + entry)));
+      const __m128i column =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.columnOffsets + entry));
+      outsideMask = _mm_or_si128(OutsideBounds(iy, k.minY, k.maxY),
+                                 _mm_cmplt_epi32(column, _mm_setzero_si128()));
+      offsets = _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels), column);
+    } else {
+      const __m128 px = _mm_add_ps(_mm_loadu_ps(job.xSums + entry), yx);
+      const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, rowDivisor));
+      outsideMask = OutsideBounds(ix, k.minX, k.maxX);
+      offsets = _mm_add_epi32(rowOffset, _mm_sub_epi32(ix, k.minX));
+    }
+    const int outside = OutsideLanes(outsideMask);
+    const int inSpan = LanesInSpan(x, span.last, 4);
+    if (StoreWholeGroupFillSse2(job, k, inSpan, outside, target)) continue;
+    alignas(16) int32_t offset[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets);
+    WriteLanes<4>(job, inSpan, outside, target, [&](int lane) { return first + offset[lane]; });
+  }
+}
+
+// A general span whose offsets may not fit in 32 bits: each lane's address on its own.
+void WarpWideSpanSse2(const WarpJob& job, const Sse2Constants& k, const RowSpan& span) {
+  const float* m = job.inverse.m;
+  const float fy = static_cast<float>(span.y);
   const __m128 yx = _mm_set1_ps(fy * m[4]), yy = _mm_set1_ps(fy * m[5]);
   const __m128 yz = _mm_set1_ps(fy * m[6]);
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
@@ -138,29 +250,16 @@ void WarpSpanSse2(const WarpJob& job, const Sse2Constants& k, const uint32_t* fi
     const __m128 pz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0z), k.r3z), yz);
     const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, pz));
     const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, pz));
-    const __m128i outsideMask =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(ix, k.minX), _mm_cmpgt_epi32(ix, k.maxX)),
-                     _mm_or_si128(_mm_cmplt_epi32(iy, k.minY), _mm_cmpgt_epi32(iy, k.maxY)));
-    const int outside = _mm_movemask_ps(_mm_castsi128_ps(outsideMask));
+    const int outside = OutsideLanes(
+        _mm_or_si128(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY)));
     const int inSpan = LanesInSpan(x, span.last, 4);
-    if (inSpan == 0xF && outside != 0 && job.fillsGaps) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(target), k.fill);
-    }
-    if (inSpan == 0xF && outside == 0xF) continue;
-    if (first) {
-      alignas(16) int32_t offsets[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
-                      _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels),
-                                    _mm_sub_epi32(ix, k.minX)));
-      WriteLanes<4>(job, inSpan, outside, target, [&](int lane) { return first + offsets[lane]; });
-    } else {
-      alignas(16) int32_t columns[4], rows[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(columns), ix);
-      _mm_store_si128(reinterpret_cast<__m128i*>(rows), iy);
-      WriteLanes<4>(job, inSpan, outside, target, [&](int lane) {
-        return job.src + (static_cast<ptrdiff_t>(rows[lane]) * job.srcRowPixels + columns[lane]);
-      });
-    }
+    if (StoreWholeGroupFillSse2(job, k, inSpan, outside, target)) continue;
+    alignas(16) int32_t columns[4], rows[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(columns), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows), iy);
+    WriteLanes<4>(job, inSpan, outside, target, [&](int lane) {
+      return job.src + (static_cast<ptrdiff_t>(rows[lane]) * job.srcRowPixels + columns[lane]);
+    });
   }
 }
 
@@ -171,7 +270,27 @@ void WarpRowsSse2Impl(const WarpJob& job, const RowSpan* spans, size_t count) {
   }
   const Sse2Constants k = MakeSse2Constants(job);
   const uint32_t* first = FirstSourcePixel(job);
-  for (size_t i = 0; i < count; ++i) WarpSpanSse2(job, k, first, spans[i]);
+  for (size_t i = 0; i < count; ++i) {
+    const RowSpan& span = spans[i];
+    if (!first) {
+      WarpWideSpanSse2(job, k, span);
+      continue;
+    }
+    switch (job.kind) {
+      case WarpKind::kGeneral:
+        WarpSpanSse2<WarpKind::kGeneral>(job, k, first, span);
+        break;
+      case WarpKind::kColumns:
+        WarpSpanSse2<WarpKind::kColumns>(job, k, first, span);
+        break;
+      case WarpKind::kRows:
+        WarpSpanSse2<WarpKind::kRows>(job, k, first, span);
+        break;
+      case WarpKind::kAxes:
+        DrawAxesSpan(job, first, span);
+        break;
+    }
+  }
 }
 
 #endif  // UIANIM_WARP_SSE2
@@ -201,7 +320,14 @@ __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const War
   return k;
 }
 
-// One span, eight lanes at a time; every copied pixel's offset from first fits in 32 bits.
+__attribute__((target("avx2"))) inline __m256i OutsideBounds(__m256i value, __m256i low,
+                                                             __m256i high) {
+  return _mm256_or_si256(_mm256_cmpgt_epi32(low, value), _mm256_cmpgt_epi32(value, high));
+}
+
+// A span of kind kKind (not kAxes), eight lanes at a time; every copied pixel's offset from
+// first fits in 32 bits.
+template <WarpKind kKind>
 __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, const Avx2Constants& k,
                                                          const uint32_t* first,
                                                          const RowSpan& span) {
@@ -209,31 +335,59 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   const float fy = static_cast<float>(span.y);
   const __m256 yx = _mm256_set1_ps(fy * m[4]), yy = _mm256_set1_ps(fy * m[5]);
   const __m256 yz = _mm256_set1_ps(fy * m[6]);
+  __m256 rowDivisor = _mm256_setzero_ps();
+  __m256i rowOffset = _mm256_setzero_si256();
+  if (kKind == WarpKind::kRows) {
+    const RowTerms row = RowTermsOf(job, span.first, span.y);
+    if (!row.copies) {
+      FillSpan(job, span);
+      return;
+    }
+    rowDivisor = _mm256_set1_ps(row.divisor);
+    rowOffset = _mm256_set1_epi32(row.rowOffset);
+  }
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   uint32_t* target = WarpTarget(job, span.first, span.y);
   for (int64_t x = span.first; x <= span.last; x += 8, target += 8) {
-    const __m256 fx =
-        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(x)), lanes));
-    const __m256 px = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0x), k.r3x), yx);
-    const __m256 py = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0y), k.r3y), yy);
-    const __m256 pz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0z), k.r3z), yz);
-    const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, pz));
-    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, pz));
-    const __m256i outsideMask = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(k.minX, ix), _mm256_cmpgt_epi32(ix, k.maxX)),
-        _mm256_or_si256(_mm256_cmpgt_epi32(k.minY, iy), _mm256_cmpgt_epi32(iy, k.maxY)));
+    const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+    __m256i offsets, outsideMask;
+    if (kKind == WarpKind::kGeneral) {
+      const __m256 fx =
+          _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(x)), lanes));
+      const __m256 px = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0x), k.r3x), yx);
+      const __m256 py = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0y), k.r3y), yy);
+      const __m256 pz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0z), k.r3z), yz);
+      const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, pz));
+      const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, pz));
+      outsideMask =
+          _mm256_or_si256(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY));
+      offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
+                                 _mm256_sub_epi32(ix, k.minX));
+    } else if (kKind == WarpKind::kColumns) {
+      const __m256 py = _mm256_add_ps(_mm256_loadu_ps(job.ySums + entry), yy);
+      const __m256i iy =
+          _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(job.divisors + entry)));
+      const __m256i column =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.columnOffsets + entry));
+      outsideMask = _mm256_or_si256(OutsideBounds(iy, k.minY, k.maxY),
+                                    _mm256_cmpgt_epi32(_mm256_setzero_si256(), column));
+      offsets =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels), column);
+    } else {
+      const __m256 px = _mm256_add_ps(_mm256_loadu_ps(job.xSums + entry), yx);
+      const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, rowDivisor));
+      outsideMask = OutsideBounds(ix, k.minX, k.maxX);
+      offsets = _mm256_add_epi32(rowOffset, _mm256_sub_epi32(ix, k.minX));
+    }
     const int outside = _mm256_movemask_ps(_mm256_castsi256_ps(outsideMask));
     const int inSpan = LanesInSpan(x, span.last, 8);
-    if (inSpan == 0xFF && outside != 0 && job.fillsGaps) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), k.fill);
+    if (inSpan == 0xFF && outside != 0) {
+      if (job.fillsGaps) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), k.fill);
+      if (outside == 0xFF) continue;
     }
-    if (inSpan == 0xFF && outside == 0xFF) continue;
-    alignas(32) int32_t offsets[8];
-    _mm256_store_si256(
-        reinterpret_cast<__m256i*>(offsets),
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
-                         _mm256_sub_epi32(ix, k.minX)));
-    WriteLanes<8>(job, inSpan, outside, target, [&](int lane) { return first + offsets[lane]; });
+    alignas(32) int32_t offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+    WriteLanes<8>(job, inSpan, outside, target, [&](int lane) { return first + offset[lane]; });
   }
 }
 
@@ -249,7 +403,22 @@ __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const 
     return;
   }
   const Avx2Constants k = MakeAvx2Constants(job);
-  for (size_t i = 0; i < count; ++i) WarpSpanAvx2(job, k, first, spans[i]);
+  for (size_t i = 0; i < count; ++i) {
+    switch (job.kind) {
+      case WarpKind::kGeneral:
+        WarpSpanAvx2<WarpKind::kGeneral>(job, k, first, spans[i]);
+        break;
+      case WarpKind::kColumns:
+        WarpSpanAvx2<WarpKind::kColumns>(job, k, first, spans[i]);
+        break;
+      case WarpKind::kRows:
+        WarpSpanAvx2<WarpKind::kRows>(job, k, first, spans[i]);
+        break;
+      case WarpKind::kAxes:
+        DrawAxesSpan(job, first, spans[i]);
+        break;
+    }
+  }
 }
 
 bool ProcessorHasAvx2() {

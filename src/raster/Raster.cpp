@@ -37,8 +37,9 @@ void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int3
   if (right <= left || bottom <= top) return;
   if (FastPathsEnabled()) {
     const size_t count = static_cast<size_t>(right - left);
-    for (int32_t row = top; row < bottom; ++row)
+    for (int32_t row = top; row < bottom; ++row) {
       ClearRowFast(PixelAt(buffer, stride, left, row), count);
+    }
     return;
   }
   const size_t bytes = static_cast<size_t>(right - left) * 4;

@@ -301,22 +301,27 @@ TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
 
 TEST(PairIndices, AreTheProductsModuloTheCount) {
   Cases cases;
-  const int32_t counts[] = {1,
-                            2,
-                            7,
-                            255,
-                            1023,
-                            1024,
-                            1025,
-                            4096,
-                            2073600,
-                            (1 << 21) - 1,
-                            1 << 21,
-                            (1 << 21) + 1,
-                            8294400,
-                            1 << 30,
-                            (1 << 30) + 1,
-                            2147483647};
+  // Below 1024 the quotient is taken in double precision; 16 to 191 would be wrong in single.
+  const std::vector<int32_t> counts = {1,
+                                       2,
+                                       7,
+                                       16,
+                                       17,
+                                       100,
+                                       191,
+                                       255,
+                                       1023,
+                                       1024,
+                                       1025,
+                                       4096,
+                                       2073600,
+                                       2097151,
+                                       1 << 21,
+                                       (1 << 21) + 1,
+                                       8294400,
+                                       1 << 30,
+                                       (1 << 30) + 1,
+                                       2147483647};
   for (int32_t count : counts) {
     for (size_t pairs = 0; pairs <= 67; ++pairs) {
       // Exactly sized, so that a read past the last pair leaves the allocation.

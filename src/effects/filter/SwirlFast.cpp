@@ -331,7 +331,11 @@ UIANIM_TARGET_AVX2 void CopyAvx2(const SwirlCopies& copies, const uint32_t* sour
     const __m128i pixels =
         _mm_setr_epi32(source[index[0]], source[index[1]], source[index[2]], source[index[3]]);
     __m128i* target = reinterpret_cast<__m128i*>(copies.line + block * kLanes);
-    _mm_storeu_si128(target, _mm_blendv_epi8(_mm_loadu_si128(target), pixels, LaneMask(lanes)));
+    if (lanes == 0xF) {
+      _mm_storeu_si128(target, pixels);
+    } else {
+      _mm_storeu_si128(target, _mm_blendv_epi8(_mm_loadu_si128(target), pixels, LaneMask(lanes)));
+    }
   }
 }
 

@@ -4,11 +4,13 @@
 // The mapping uses only float(Mf x cos(theta)) and float(Mf x sin(theta)). When every double
 // within a margin of the approximate product rounds to the same float, the library's product,
 // which lies inside that margin, rounds to that float too; otherwise the caller asks the
-// library. The margin, Mf x 2^-36, is 2^7 times the worst combined error:
+// library. The margin, Mf x 2^-40, is more than 8 times the worst combined error, which stays
+// below Mf x 2^-43.9:
 //   approximation |c - cos(theta)| <= 2^-45 (below),
 //   library       |cos_lib - cos(theta)| <= 2^-45 (glibc stays within 1 ulp, 2^-53 here),
 //   the two products Mf x c and Mf x cos_lib, each rounded to double: 2^-53 Mf each,
 //   forming P - margin and P + margin: 2^-53 (|P| + margin) each.
+// The same holds for the sine.
 // Only some C libraries document such accuracy; elsewhere the fast path always asks the
 // library (kSwirlTrigTrustsLibrary), which keeps it equal to the plain path of the same build.
 #ifndef UIANIM_EFFECTS_FILTER_SWIRLTRIG_H

@@ -30,7 +30,8 @@ namespace {
 constexpr int32_t kMaxFastSamples = 257;
 // Columns are tabulated in blocks of eight, the pixels of one AVX2 vector.
 constexpr size_t kBlock = 8;
-constexpr size_t kStripColumns = 256;
+// The tables hold samples x width entries; beyond this many the plain path runs instead.
+constexpr size_t kMaxTableEntries = size_t{1} << 22;
 
 // Where the samples of every column lie.
 struct ZoomColumns {
@@ -41,6 +42,8 @@ struct ZoomColumns {
   size_t stride;   // blocks x 8
   // inside[x]: the samples of column x before the first outside; 0 for padding.
   std::vector<int32_t> inside;
+  // float(1 / inside[x]); 1 for padding.
+  std::vector<float> reciprocal;
   // column[k x stride + x]: the column of sample k where k < inside[x], else 0.
   std::vector<int32_t> column;
   // Per block, the fewest and the most samples of its columns (padding left out).
@@ -61,6 +64,7 @@ ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
       blocks((static_cast<size_t>(width) + kBlock - 1) / kBlock),
       stride(blocks * kBlock),
       inside(stride, 0),
+      reciprocal(stride, 1.0f),
       column(samples * stride, 0),
       fewest(blocks, 0),
       most(blocks, 0),
@@ -79,6 +83,7 @@ ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
       ++count;
     }
     inside[static_cast<size_t>(x)] = count;
+    reciprocal[static_cast<size_t>(x)] = 1.0f / static_cast<float>(count);
   }
   for (size_t block = 0; block < blocks; ++block) {
     const size_t first = block * kBlock;
@@ -109,6 +114,7 @@ struct ZoomRows {
   ZoomRows(const std::vector<float>& scales, int32_t height, int32_t width)
       : samples(scales.size()),
         inside(static_cast<size_t>(height), 0),
+        reciprocal(static_cast<size_t>(height), 1.0f),
         offset(static_cast<size_t>(height) * samples, 0),
         maxOffset(static_cast<size_t>(height), 0) {
     const int32_t centre = height / 2;
@@ -123,12 +129,14 @@ struct ZoomRows {
         ++count;
       }
       inside[static_cast<size_t>(y)] = count;
+      reciprocal[static_cast<size_t>(y)] = 1.0f / static_cast<float>(count);
     }
   }
   const int32_t* Offsets(int32_t y) const { return &offset[static_cast<size_t>(y) * samples]; }
 
   size_t samples;
   std::vector<int32_t> inside;     // [y]: the samples of row y before the first outside
+  std::vector<float> reciprocal;   // [y]: float(1 / inside[y])
   std::vector<int32_t> offset;     // [y x n + k]: row of sample k times width, for k < inside[y]
   std::vector<int32_t> maxOffset;  // [y]: the largest of them
 };
@@ -137,6 +145,7 @@ struct ZoomRows {
 struct ZoomRow {
   const int32_t* rowOffsets;  // of the samples of this row
   int32_t rowInside;          // samples of this row before the first outside
+  float rowReciprocal;        // float(1 / rowInside)
   int32_t maxRowOffset;       // the largest of rowOffsets
   const uint32_t* source;
   size_t pixelCount;
@@ -144,9 +153,8 @@ struct ZoomRow {
   uint32_t* line;  // the target row
 };
 
-// Each Zoom... function maps the columns [first, last) of one row; first is a multiple of 8.
-void ZoomRowScalar(const ZoomColumns& columns, const ZoomRow& row, size_t first, size_t last) {
-  for (size_t x = first; x < last; ++x) {
+void ZoomRowScalar(const ZoomColumns& columns, const ZoomRow& row) {
+  for (size_t x = 0; x < static_cast<size_t>(row.width); ++x) {
     const int32_t count = std::min(columns.inside[x], row.rowInside);
     ZoomSums sums;
     for (int32_t k = 0; k < count; ++k) {
@@ -228,9 +236,9 @@ inline void ZoomFourSse2(const ZoomColumns& columns, const ZoomRow& row, size_t 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), SseAverages(sums, countLanes, previous));
 }
 
-void ZoomRowSse2(const ZoomColumns& columns, const ZoomRow& row, size_t first, size_t last) {
-  const size_t width = last;
-  size_t x = first;
+void ZoomRowSse2(const ZoomColumns& columns, const ZoomRow& row) {
+  const size_t width = static_cast<size_t>(row.width);
+  size_t x = 0;
   for (; x + kSseLanes <= width; x += kSseLanes) ZoomFourSse2(columns, row, x, row.line + x);
   if (x == width) return;
   // The last columns through a copy: the target ends with them.
@@ -310,15 +318,41 @@ UIANIM_TARGET_AVX2 inline __m256i Avx2Quotient(__m256i sum, __m256 divisor) {
   return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(sum), divisor));
 }
 
-UIANIM_TARGET_AVX2 inline __m256i Avx2Averages(const Avx2Sums& sums, __m256i counts,
-                                               __m256i previous) {
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i alpha = Avx2Quotient(sums.alpha, _mm256_cvtepi32_ps(_mm256_max_epi32(counts, one)));
-  const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(sums.alpha, one));
-  __m256i result =
-      _mm256_or_si256(_mm256_slli_epi32(alpha, 24), Avx2Quotient(sums.colour0, divisor));
-  result = _mm256_or_si256(result, _mm256_slli_epi32(Avx2Quotient(sums.colour1, divisor), 8));
-  result = _mm256_or_si256(result, _mm256_slli_epi32(Avx2Quotient(sums.colour2, divisor), 16));
+// sum / divisor in integer division from reciprocal = float(1 / divisor), for integers
+// sum < 2^24 and divisor with sum / divisor <= 255: float(sum) x reciprocal is within
+// 255 x 2^-23 < 3.1e-5 of the quotient, adding the bias 2^-14 rounds by at most 2^-17 more,
+// so the result lies above the quotient and, when divisor < 10100, more than 1 / divisor - 1e-4
+// > 0 below the next integer: truncation gives the integer quotient.
+constexpr float kQuotientBias = 0x1p-14f;
+constexpr int32_t kReciprocalDivisors = 10100;
+
+UIANIM_TARGET_AVX2 inline __m256i Avx2ReciprocalQuotient(__m256i sum, __m256 reciprocal) {
+  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), reciprocal),
+                                           _mm256_set1_ps(kQuotientBias)));
+}
+
+// The averages of eight pixels. The alpha divisor is the count of samples, at most 257, whose
+// reciprocal, max(1 / column count, 1 / row count), is tabulated; the colour divisor is the
+// sum of alphas, at most 255 x samples, divided through its reciprocal when that is below
+// kReciprocalDivisors (`fewSamples`) and directly otherwise.
+UIANIM_TARGET_AVX2 inline __m256i Avx2Averages(const Avx2Sums& sums, __m256 countReciprocal,
+                                               bool fewSamples, __m256i previous) {
+  const __m256i alpha = Avx2ReciprocalQuotient(sums.alpha, countReciprocal);
+  const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(sums.alpha, _mm256_set1_epi32(1)));
+  __m256i colour0, colour1, colour2;
+  if (fewSamples) {
+    const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), divisor);
+    colour0 = Avx2ReciprocalQuotient(sums.colour0, reciprocal);
+    colour1 = Avx2ReciprocalQuotient(sums.colour1, reciprocal);
+    colour2 = Avx2ReciprocalQuotient(sums.colour2, reciprocal);
+  } else {
+    colour0 = Avx2Quotient(sums.colour0, divisor);
+    colour1 = Avx2Quotient(sums.colour1, divisor);
+    colour2 = Avx2Quotient(sums.colour2, divisor);
+  }
+  __m256i result = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), colour0);
+  result = _mm256_or_si256(result, _mm256_slli_epi32(colour1, 8));
+  result = _mm256_or_si256(result, _mm256_slli_epi32(colour2, 16));
   // Averaged alpha 0: the target keeps its colour bytes under alpha 0.
   const __m256i kept = _mm256_and_si256(previous, _mm256_set1_epi32(0x00FFFFFF));
   return _mm256_blendv_epi8(result, kept, _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()));
@@ -347,6 +381,12 @@ UIANIM_TARGET_AVX2 inline void ZoomBlockAvx2(const ZoomColumns& columns, const Z
                                 &columns.narrow[entry],
                                 row.pixelCount};
   size_t k = 0;
+  if ((block + 1) * kBlock <= static_cast<size_t>(row.width)) {
+    // Sample 0 of a whole block is the block itself.
+    AddAvx2(sums, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                      row.source + row.rowOffsets[0] + block * kBlock)));
+    k = 1;
+  }
   // The sixteen pixels from every base lie in the picture when they do from the largest base
   // in the last row sampled.
   const size_t furthest =
@@ -358,15 +398,18 @@ UIANIM_TARGET_AVX2 inline void ZoomBlockAvx2(const ZoomColumns& columns, const Z
     for (; k < all; ++k) AddAvx2(sums, samples.Any(k));
     for (; k < any; ++k) AddAvx2(sums, _mm256_and_si256(samples.Any(k), Takes(counts, k)));
   }
+  const __m256 countReciprocal = _mm256_max_ps(_mm256_loadu_ps(&columns.reciprocal[block * kBlock]),
+                                               _mm256_set1_ps(row.rowReciprocal));
+  const bool fewSamples = 255 * columns.samples < kReciprocalDivisors;
   __m256i* target = reinterpret_cast<__m256i*>(pixels);
-  _mm256_storeu_si256(target, Avx2Averages(sums, counts, _mm256_loadu_si256(target)));
+  _mm256_storeu_si256(target,
+                      Avx2Averages(sums, countReciprocal, fewSamples, _mm256_loadu_si256(target)));
 }
 
-UIANIM_TARGET_AVX2 void ZoomRowAvx2(const ZoomColumns& columns, const ZoomRow& row, size_t first,
-                                    size_t last) {
-  const size_t width = last;
+UIANIM_TARGET_AVX2 void ZoomRowAvx2(const ZoomColumns& columns, const ZoomRow& row) {
+  const size_t width = static_cast<size_t>(row.width);
   const size_t wholeBlocks = width / kBlock;
-  for (size_t block = first / kBlock; block < wholeBlocks; ++block) {
+  for (size_t block = 0; block < wholeBlocks; ++block) {
     ZoomBlockAvx2(columns, row, block, row.line + block * kBlock);
   }
   const size_t x = wholeBlocks * kBlock;
@@ -412,34 +455,38 @@ bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source,
     return true;
   }
   if (!count) return true;
+  if (static_cast<size_t>(samples) * (static_cast<size_t>(width) + kBlock) > kMaxTableEntries) {
+    ZoomBlurPlain(target, source, width, height, samples);
+    return true;
+  }
   const std::vector<float> scales = ZoomScales(samples);
   const ZoomColumns columns(scales, width);
   const ZoomRows rows(scales, height, width);
-  // The target is mapped in strips of kStripColumns columns, each strip row by row: the
-  // source rows that a row samples are sampled again, by other samples, a few rows later,
-  // and the part of them that one strip reads stays in the cache until then.
-  for (size_t first = 0; first < static_cast<size_t>(width); first += kStripColumns) {
-    const size_t last = std::min(first + kStripColumns, static_cast<size_t>(width));
-    for (int32_t y = 0; y < height; ++y) {
-      const size_t rowIndex = static_cast<size_t>(y);
-      const ZoomRow row = {
-          rows.Offsets(y), rows.inside[rowIndex],    rows.maxOffset[rowIndex], source, count,
-          width,           target + rowIndex * width};
-      switch (path) {
+  for (int32_t y = 0; y < height; ++y) {
+    const size_t rowIndex = static_cast<size_t>(y);
+    ZoomRow row;
+    row.rowOffsets = rows.Offsets(y);
+    row.rowInside = rows.inside[rowIndex];
+    row.rowReciprocal = rows.reciprocal[rowIndex];
+    row.maxRowOffset = rows.maxOffset[rowIndex];
+    row.source = source;
+    row.pixelCount = count;
+    row.width = width;
+    row.line = target + rowIndex * width;
+    switch (path) {
 #if defined(UIANIM_FILTER_AVX2)
-        case ZoomBlurPath::kAvx2:
-          ZoomRowAvx2(columns, row, first, last);
-          break;
+      case ZoomBlurPath::kAvx2:
+        ZoomRowAvx2(columns, row);
+        break;
 #endif
 #if defined(UIANIM_FILTER_SSE2)
-        case ZoomBlurPath::kSse2:
-          ZoomRowSse2(columns, row, first, last);
-          break;
+      case ZoomBlurPath::kSse2:
+        ZoomRowSse2(columns, row);
+        break;
 #endif
-        default:
-          ZoomRowScalar(columns, row, first, last);
-          break;
-      }
+      default:
+        ZoomRowScalar(columns, row);
+        break;
     }
   }
   return true;

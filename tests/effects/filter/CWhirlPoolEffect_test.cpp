@@ -52,7 +52,9 @@ TEST(CWhirlPoolEffect, EveryFrameStartsFromAClearedTarget) {
 }
 
 TEST(CWhirlPoolEffect, FastFramesMatchPlainFrames) {
-  const struct { int32_t width, height; } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {64, 32}};
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {3, 3}, {64, 32}, {200, 120}};
   for (const auto& size : sizes) {
     for (int show : {0, 1}) {
       ExpectFastPlayMatchesPlain(kWhirlPool, size.width, size.height, show,

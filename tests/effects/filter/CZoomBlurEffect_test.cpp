@@ -58,8 +58,13 @@ TEST(CZoomBlurEffect, OpaqueCentreKeepsColourAndTakesTheFrameAlpha) {
 }
 
 TEST(CZoomBlurEffect, FastFramesMatchPlainFrames) {
-  for (int show : {0, 1}) {
-    ExpectFastPlayMatchesPlain(kZoomBlur, 41, 27, show, VariedPicture(41, 27));
-    ExpectFastPlayMatchesPlain(kZoomBlur, 1, 9, show, VariedPicture(1, 9));
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{41, 27}, {1, 9}, {9, 1}, {16, 16}, {67, 45}, {200, 120}};
+  for (const auto& size : sizes) {
+    for (int show : {0, 1}) {
+      ExpectFastPlayMatchesPlain(kZoomBlur, size.width, size.height, show,
+                                 VariedPicture(size.width, size.height));
+    }
   }
 }

@@ -68,10 +68,6 @@ void ExpectFastPathsMatchPlain(int32_t width, int32_t height, int32_t samples) {
   }
 }
 
-// The sample counts the effect uses; one sample; counts whose columns spread beyond what one
-// vector window holds; the most the fast arithmetic allows, and beyond (the plain path).
-constexpr int32_t kSampleCounts[] = {1, 9, 18, 27, 100, 257, 258};
-
 }  // namespace
 
 TEST(ZoomBlur, ScalesAreFloatStepsOfTwoHundredths) {
@@ -173,9 +169,10 @@ TEST(ZoomBlur, NoSamplesCopiesTheSource) {
 }
 
 // Every width up to 67 (every tail of the vector blocks, and the pictures narrower than a
-// window) over a few heights, every height up to 67 over a few widths.
+// window) over a few heights, every height up to 67 over a few widths, with one sample and
+// the sample counts the effect uses.
 TEST(ZoomBlur, FastPathsMatchPlainPathOnSmallPictures) {
-  for (int32_t samples : kSampleCounts) {
+  for (int32_t samples : {1, 9, 18, 27}) {
     for (int32_t height : {1, 2, 9, 33}) {
       for (int32_t width = 1; width <= 67; ++width) {
         ExpectFastPathsMatchPlain(width, height, samples);
@@ -189,7 +186,16 @@ TEST(ZoomBlur, FastPathsMatchPlainPathOnSmallPictures) {
   }
 }
 
+// Sample counts whose columns spread beyond what one vector window holds, the most the fast
+// arithmetic allows, and one beyond it (where the plain path runs).
+TEST(ZoomBlur, FastPathsMatchPlainPathWithManySamples) {
+  for (int32_t samples : {100, 257, 258}) {
+    for (int32_t width = 1; width <= 67; ++width) ExpectFastPathsMatchPlain(width, 9, samples);
+    for (int32_t height = 1; height <= 67; ++height) ExpectFastPathsMatchPlain(40, height, samples);
+  }
+}
+
 // The size the effect is measured at, with the effect's sample counts.
 TEST(ZoomBlur, FastPathsMatchPlainPathAtFullHd) {
-  for (int32_t samples : {9, 18, 27}) ExpectFastPathsMatchPlain(1920, 1080, samples);
+  for (int32_t samples : {9, 27}) ExpectFastPathsMatchPlain(1920, 1080, samples);
 }

@@ -30,14 +30,34 @@ int32_t ValueOf(uint32_t state) {
 // 2^32, as n single steps compose.
 struct Leap {
   uint32_t multiplier, increment;
+  uint32_t Of(uint32_t state) const { return state * multiplier + increment; }
 };
 
-Leap LeapOf(uint32_t steps) {
-  Leap leap{1u, 0u};
-  for (uint32_t i = 0; i < steps; ++i) {
-    leap = {leap.multiplier * kMultiplier, leap.increment * kMultiplier + kIncrement};
+// Vectors of generators side by side, enough of them to hide the latency of the multiply.
+constexpr int kVectors = 4;
+constexpr uint32_t kMostLanes = 8 * kVectors;
+
+struct Leaps {
+  Leap of[kMostLanes + 1];  // of[n]: n steps
+};
+
+constexpr Leaps MakeLeaps() {
+  Leaps leaps{};
+  leaps.of[0] = {1u, 0u};
+  for (uint32_t n = 1; n <= kMostLanes; ++n) {
+    const Leap& shorter = leaps.of[n - 1];
+    leaps.of[n] = {shorter.multiplier * kMultiplier, shorter.increment * kMultiplier + kIncrement};
   }
-  return leap;
+  return leaps;
+}
+
+constexpr Leaps kLeaps = MakeLeaps();
+
+// The states of the next lanes values, each worked out from state on its own.
+template <uint32_t kLanes>
+void FirstLaneStates(uint32_t state, uint32_t* first) {
+  static_assert(kLanes <= kMostLanes, "no leap for so many lanes");
+  for (uint32_t j = 0; j < kLanes; ++j) first[j] = kLeaps.of[j + 1].Of(state);
 }
 
 void NextRandomsPlain(int32_t* values, size_t count) {
@@ -54,18 +74,15 @@ __m128i MultiplyLow32(__m128i a, __m128i b) {
                             _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-// Vectors of generators side by side, enough of them to hide the latency of the multiply:
-// lane j of the run holds the state of value kLanes x b + j, and each round leaps every lane
+// Lane j of the run holds the state of value kLanes x b + j, and each round leaps every lane
 // kLanes steps ahead. Returns the number of values written (a multiple of kLanes).
-constexpr int kVectors = 4;
 
 size_t NextRandomsSse2(int32_t* values, size_t count, uint32_t& state) {
   constexpr uint32_t kLanes = 4 * kVectors;
   if (count < kLanes) return 0;
   uint32_t first[kLanes];
-  uint32_t s = state;
-  for (uint32_t j = 0; j < kLanes; ++j) first[j] = s = NextState(s);
-  const Leap leap = LeapOf(kLanes);
+  FirstLaneStates<kLanes>(state, first);
+  const Leap leap = kLeaps.of[kLanes];
   const __m128i multiplier = _mm_set1_epi32(static_cast<int>(leap.multiplier));
   const __m128i increment = _mm_set1_epi32(static_cast<int>(leap.increment));
   const __m128i valueBits = _mm_set1_epi32(0x7FFF);
@@ -100,9 +117,8 @@ UIANIM_RASTER_TARGET_AVX2 size_t NextRandomsAvx2(int32_t* values, size_t count, 
   constexpr uint32_t kLanes = 8 * kVectors;
   if (count < kLanes) return 0;
   uint32_t first[kLanes];
-  uint32_t s = state;
-  for (uint32_t j = 0; j < kLanes; ++j) first[j] = s = NextState(s);
-  const Leap leap = LeapOf(kLanes);
+  FirstLaneStates<kLanes>(state, first);
+  const Leap leap = kLeaps.of[kLanes];
   const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(leap.multiplier));
   const __m256i increment = _mm256_set1_epi32(static_cast<int>(leap.increment));
   const __m256i valueBits = _mm256_set1_epi32(0x7FFF);
@@ -131,7 +147,7 @@ UIANIM_RASTER_TARGET_AVX2 size_t NextRandomsAvx2(int32_t* values, size_t count, 
 // The values a vector generator wrote; it leaves state at the last of them.
 size_t NextRandomsVector(int32_t* values, size_t count, uint32_t& state) {
 #if defined(UIANIM_RASTER_AVX2)
-  if (ProcessorSupportsAvx2()) return NextRandomsAvx2(values, count, state);
+  if (Avx2Enabled()) return NextRandomsAvx2(values, count, state);
 #endif
 #if defined(UIANIM_RASTER_SSE2)
   return NextRandomsSse2(values, count, state);

@@ -94,7 +94,8 @@ constexpr size_t kWarpsPerGroup = 64;
 
 // The fast WarpRegionsToQuads: the warps of each group are prepared, then drawn band by band,
 // every warp's rows of a band after the previous warp's, so that each pixel still receives the
-// warps in order. The first accepted warp carries the fill.
+// warps in order; where a source may share memory with the destination, warp after warp as the
+// plain path draws them. The first accepted warp carries the fill.
 int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
                     int32_t srcRowPixels, RectI dstRect, uint32_t* dst, uint32_t fillValue,
                     bool fill) {
@@ -115,6 +116,12 @@ int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
       fill = false;
     }
     accepted += static_cast<int>(ready);
+    const bool sharesMemory =
+        std::any_of(prepared, prepared + ready, [](const FastWarp& w) { return w.SharesMemory(); });
+    if (sharesMemory) {
+      for (size_t i = 0; i < ready; ++i) prepared[i].DrawAll();
+      continue;
+    }
     for (int64_t top = dstRect.top; top < dstRect.bottom; top += kWarpBandRows) {
       const int64_t bottom =
           std::min<int64_t>(top + kWarpBandRows, static_cast<int64_t>(dstRect.bottom)) - 1;

@@ -103,7 +103,8 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
                    uint32_t fillValue, bool fill, WarpTableRoom* room)
     : job(warpJob), box(scanBox), dstRect(destination) {
   const size_t dstCount = PixelsOf(dstRect);
-  job.fillsGaps = fill && !MayShareMemory(job, dstCount);
+  sharesMemory = MayShareMemory(job, dstCount);
+  job.fillsGaps = fill && !sharesMemory;
   job.fillValue = fillValue;
   if (fill && !job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
   warpRow = VectorWarpRow();
@@ -112,7 +113,8 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
   // The box lies inside the destination, so its bounds are int32 values.
   copyable = CopyableColumns(job, static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
                              static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1));
-  chunked = SlantedSourceRows(job) && box.x1 - box.x0 >= kChunkColumns;
+  // A source that may share memory with the target must be read in the plain path's order.
+  chunked = !sharesMemory && SlantedSourceRows(job) && box.x1 - box.x0 >= kChunkColumns;
   job.kind = WarpKind::kGeneral;
   if (room) ChooseKind(*room);
 }

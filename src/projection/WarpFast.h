@@ -88,6 +88,9 @@ class FastWarp {
   void DrawRows(int64_t first, int64_t last) const;
   // Every row of the destination.
   void DrawAll() const;
+  // Whether the source may share memory with the destination: the plain path's order of
+  // visiting, warp after warp and row after row, then decides what is read.
+  bool SharesMemory() const { return sharesMemory; }
 
  private:
   // One band of at most kWarpBandRows rows from top, all inside the destination.
@@ -104,6 +107,7 @@ class FastWarp {
   CopyableColumns copyable;
   WarpRowFunction warpRow = nullptr;
   bool chunked = false;  // a band is drawn in chunks of columns
+  bool sharesMemory = false;
 };
 
 #endif  // UIANIM_PROJECTION_WARPFAST_H

@@ -1,5 +1,13 @@
 #include "raster/CpuFeatures.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> avx2Allowed{true};
+
+}  // namespace
+
 bool ProcessorSupportsAvx2() {
 #if defined(UIANIM_RASTER_AVX2)
   static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
@@ -7,4 +15,16 @@ bool ProcessorSupportsAvx2() {
 #else
   return false;
 #endif
+}
+
+bool Avx2Enabled() {
+  return avx2Allowed.load(std::memory_order_relaxed) && ProcessorSupportsAvx2();
+}
+
+ScopedAvx2::ScopedAvx2(bool enabled) : previous(avx2Allowed.load(std::memory_order_relaxed)) {
+  avx2Allowed.store(enabled, std::memory_order_relaxed);
+}
+
+ScopedAvx2::~ScopedAvx2() {
+  avx2Allowed.store(previous, std::memory_order_relaxed);
 }

@@ -17,4 +17,21 @@
 // True when the processor (and the operating system) support AVX2. Checked once.
 bool ProcessorSupportsAvx2();
 
+// True when the fast paths may run their AVX2 code: the processor supports it and it has not
+// been turned off. Where it is off, the SSE2 code runs in its place.
+bool Avx2Enabled();
+
+// Turns the AVX2 code off (or back on, where the processor supports it) for the lifetime of
+// the object, so that tests can prove the SSE2 code on any processor.
+class ScopedAvx2 {
+ public:
+  explicit ScopedAvx2(bool enabled);
+  ~ScopedAvx2();
+  ScopedAvx2(const ScopedAvx2&) = delete;
+  ScopedAvx2& operator=(const ScopedAvx2&) = delete;
+
+ private:
+  bool previous;
+};
+
 #endif  // UIANIM_RASTER_CPUFEATURES_H

@@ -143,7 +143,7 @@ void PairIndices(const int32_t* values, size_t pairs, int32_t count, int32_t* in
 #if defined(UIANIM_RASTER_SSE2)
   if (count <= kMostVectorPairCount) {
 #if defined(UIANIM_RASTER_AVX2)
-    if (ProcessorSupportsAvx2()) {
+    if (Avx2Enabled()) {
       PairIndicesAvx2(values, pairs, r, indices);
       return;
     }

@@ -348,7 +348,7 @@ constexpr PixelRunKernels kAvx2Kernels = {
 
 const PixelRunKernels* BestRunKernels() {
 #if defined(UIANIM_RASTER_AVX2)
-  if (ProcessorSupportsAvx2()) return &kAvx2Kernels;
+  if (Avx2Enabled()) return &kAvx2Kernels;
 #endif
 #if defined(UIANIM_RASTER_SSE2)
   return &kSse2Kernels;
@@ -399,9 +399,8 @@ GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
 }
 
 const PixelRunKernels& FastRunKernels() {
-  static const PixelRunKernels* const best = BestRunKernels();
   const PixelRunKernels* pinned = pinnedKernels.load(std::memory_order_relaxed);
-  return pinned ? *pinned : *best;
+  return pinned ? *pinned : *BestRunKernels();
 }
 
 std::vector<const PixelRunKernels*> AvailableRunKernels() {

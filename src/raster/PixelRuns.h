@@ -2,9 +2,9 @@
 //
 // Every kernel gives the same bytes as the plain loop it replaces (the loops of Raster.cpp,
 // the noise loop of the noise effect); only the speed differs. The vector kernels read and
-// write nothing outside [0, count) of their runs, whatever the count and the alignment. A
-// kernel set is chosen once for the processor (AVX2, else SSE2, else scalar); tests pin each
-// available set in turn.
+// write nothing outside [0, count) of their runs, whatever the count and the alignment. The
+// kernel set suits the processor (AVX2 unless it is turned off, else SSE2, else scalar);
+// tests pin each available set in turn.
 #ifndef UIANIM_RASTER_PIXELRUNS_H
 #define UIANIM_RASTER_PIXELRUNS_H
 
@@ -30,7 +30,8 @@ struct GreyNoisePlan {
   int32_t exceptionBytes[kMostExceptions] = {};
 };
 
-// Compares the two forms over every value 0 to 32767.
+// The plan of one amplitude, from a comparison of the two forms over every value 0 to 32767:
+// a small part of the work of a frame at the usual picture sizes.
 GreyNoisePlan PlanGreyNoise(int32_t amplitude);
 
 struct PixelRunKernels {

@@ -1,9 +1,14 @@
-// The vector rows of the warp against the plain one: same result, same bytes, guard bands
-// included, over quads of every kind and every run length up to 67 pixels.
+// The fast paths of the warp against the plain one: same result, same bytes, guard bands
+// included, with every row function, over quads of every kind (turned about either axis,
+// scaled, mirrored, general), every run length up to 67 pixels, pictures past the bands and
+// column chunks of the fast paths, several warps drawn together, a source inside the
+// destination, negative source strides and boxes wider than the per-column tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "projection/QuadBuilders.h"
@@ -207,15 +212,189 @@ TEST(WarpFastPath, VectorRowsGiveThePlainBytes) {
 
 TEST(WarpFastPath, PictureSizedWarpsGiveThePlainBytes) {
   const std::vector<NamedRow> rows = VectorRows();
-  if (rows.empty()) GTEST_SKIP() << "no vector row in this build";
-  const int32_t w = 333, h = 211;
+  // Past the bands of 32 rows and the chunks of 128 columns, in both shapes.
+  for (const auto& [w, h] : {std::pair{333, 211}, std::pair{211, 333}, std::pair{257, 70}}) {
+    const Picture source = VariedPicture(w, h);
+    Corners random;
+    for (const QuadF& quad : QuadsFor(w, h, random)) {
+      for (const int fill : {0, 1}) {
+        const WarpCase c{quad, false, w, h, {0, 0, w - 1, h - 1}, w, h, fill};
+        if (!SameOnEveryPath(c, source, rows)) return;
+      }
+    }
+  }
+}
+
+// Wider than the per-column tables reach: such boxes are drawn as general warps.
+TEST(WarpFastPath, BoxesWiderThanTheTablesGiveThePlainBytes) {
+  const std::vector<NamedRow> rows = VectorRows();
+  const int32_t w = 4200, h = 3;
   const Picture source = VariedPicture(w, h);
   Corners random;
   for (const QuadF& quad : QuadsFor(w, h, random)) {
+    const WarpCase c{quad, false, w, h, {0, 0, w - 1, h - 1}, w, h, 1};
+    if (!SameOnEveryPath(c, source, rows)) return;
+  }
+}
+
+// A source whose rows run backwards in memory: the fast paths cannot form its offsets in 32
+// bits and address each pixel on its own.
+TEST(WarpFastPath, NegativeSourceStridesGiveThePlainBytes) {
+  const std::vector<NamedRow> rows = VectorRows();
+  const int32_t w = 45, h = 37;
+  const Picture source = VariedPicture(w, h);
+  const uint32_t* lastRow = source.data() + static_cast<size_t>(h - 1) * w;
+  Corners random;
+  for (const QuadF& quad : QuadsFor(w, h, random)) {
     for (const int fill : {0, 1}) {
-      const WarpCase c{quad, false, w, h, {0, 0, w - 1, h - 1}, w, h, fill};
-      if (!SameOnEveryPath(c, source, rows)) return;
+      Picture plain, fast;
+      int plainResult, fastResult;
+      {
+        ScopedFastPaths off(false);
+        GuardedBuffer target(static_cast<size_t>(w) * h, 3);
+        plainResult = WarpRegionToQuad(quad, lastRow, -w, {0, 0, w - 1, h - 1}, {0, 0, w, h},
+                                       target.data(), 9, fill);
+        plain = target.Contents();
+      }
+      for (const NamedRow& named : rows) {
+        ScopedFastPaths on(true);
+        PinnedWarpRow pin(named.row);
+        GuardedBuffer target(static_cast<size_t>(w) * h, 3);
+        fastResult = WarpRegionToQuad(quad, lastRow, -w, {0, 0, w - 1, h - 1}, {0, 0, w, h},
+                                      target.data(), 9, fill);
+        EXPECT_TRUE(target.GuardsIntact()) << named.name;
+        EXPECT_EQ(fastResult, plainResult) << named.name;
+        fast = target.Contents();
+        ASSERT_EQ(fast, plain) << named.name << ", fill " << fill;
+      }
     }
+  }
+}
+
+// The source is part of the destination buffer: the plain path fills before it draws, so the
+// fast paths must not fuse the fill with the drawing there.
+TEST(WarpFastPath, ASourceInsideTheDestinationGivesThePlainBytes) {
+  const std::vector<NamedRow> rows = VectorRows();
+  const int32_t w = 150, h = 60;
+  Corners random;
+  for (const QuadF& quad : QuadsFor(w, h, random)) {
+    for (const int fill : {0, 1}) {
+      const auto draw = [&](Picture& buffer) {
+        // The source: the lower half of the buffer, drawn into the whole of it, alone and as
+        // one of several warps drawn together.
+        const RegionWarp warps[] = {{quad, {0, h / 2, w - 1, h - 1}},
+                                    {Shifted(quad, 7, -5), {10, 0, w / 2, h / 3}},
+                                    {quad, {w / 3, h / 4, w - 1, h - 1}}};
+        const int single = WarpRegionToQuad(quad, buffer.data(), w, {0, h / 2, w - 1, h - 1},
+                                            {0, 0, w, h}, buffer.data(), 0x11223344u, fill);
+        return single + WarpRegionsToQuads(warps, 3, buffer.data(), w, {0, 0, w, h}, buffer.data(),
+                                           0x55667788u, fill);
+      };
+      Picture plain = VariedPicture(w, h);
+      int plainResult;
+      {
+        ScopedFastPaths off(false);
+        plainResult = draw(plain);
+      }
+      for (const NamedRow& named : rows) {
+        ScopedFastPaths on(true);
+        PinnedWarpRow pin(named.row);
+        Picture fast = VariedPicture(w, h);
+        EXPECT_EQ(draw(fast), plainResult) << named.name;
+        ASSERT_EQ(fast, plain) << named.name << ", fill " << fill;
+      }
+    }
+  }
+}
+
+// Several region warps drawn together, as the fold draws its panels: the bytes of the fill and
+// then each warp in order. Panels of a turned fan, overlapping and refused ones among them, and
+// more warps than the fast paths prepare at a time.
+std::vector<RegionWarp> Panels(int32_t w, int32_t h, int32_t size, bool alongColumns, int32_t t,
+                               Corners& random) {
+  std::vector<RegionWarp> warps;
+  const int32_t lines = alongColumns ? w : h;
+  for (int32_t first = 0; first < lines; first += size) {
+    const int32_t last = std::min(first + size, lines - 1);
+    const RectI source = alongColumns ? RectI{first, 0, last, h - 1} : RectI{0, first, w - 1, last};
+    const RectF rect{static_cast<float>(source.left), static_cast<float>(source.top),
+                     static_cast<float>(source.right), static_cast<float>(source.bottom)};
+    Camera camera;
+    camera.ResetTransform();
+    const float angle = FrameAngle(warps.size() % 2 ? t : -t, 24);
+    if (alongColumns) {
+      SetRotationY(camera.transform, angle);
+    } else {
+      SetRotationX(camera.transform, angle);
+    }
+    QuadF quad;
+    ProjectRect(rect, RectCenter(rect), camera, quad);
+    warps.push_back({Shifted(quad, random.Next(-3, 3), random.Next(-3, 3)), source});
+  }
+  // A bow-tie, which is refused, and a general quad over everything.
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  warps.insert(warps.begin() + static_cast<ptrdiff_t>(warps.size() / 2),
+               RegionWarp{{{W - 1, 0}, {0, 0}, {W - 1, H - 1}, {0, H - 1}}, {0, 0, w - 1, h - 1}});
+  warps.push_back(
+      {{{W * 0.1f, H * 0.3f}, {W * 0.8f, 0}, {W, H * 0.9f}, {0, H}}, {0, 0, w / 2, h / 2}});
+  return warps;
+}
+
+TEST(WarpFastPath, WarpsDrawnTogetherGiveThePlainBytes) {
+  const std::vector<NamedRow> rows = VectorRows();
+  Corners random;
+  for (const auto& [w, h] : {std::pair{150, 70}, std::pair{70, 150}, std::pair{1, 40},
+                             std::pair{40, 1}, std::pair{0, 0}, std::pair{700, 45}}) {
+    const Picture source = VariedPicture(w, h);
+    for (const bool alongColumns : {true, false}) {
+      for (const int32_t size : {1, 2, 7, 20}) {
+        for (const int32_t t : {0, 1, 6, 11, 12}) {
+          const std::vector<RegionWarp> warps = Panels(w, h, size, alongColumns, t, random);
+          for (const int fill : {0, 1}) {
+            const auto draw = [&](GuardedBuffer& target) {
+              return WarpRegionsToQuads(warps.data(), warps.size(), source.data(), w, {0, 0, w, h},
+                                        target.data(), 0x77u, fill);
+            };
+            GuardedBuffer plain(static_cast<size_t>(w) * h, 5);
+            int plainResult;
+            {
+              ScopedFastPaths off(false);
+              plainResult = draw(plain);
+            }
+            for (const NamedRow& named : rows) {
+              ScopedFastPaths on(true);
+              PinnedWarpRow pin(named.row);
+              GuardedBuffer fast(static_cast<size_t>(w) * h, 5);
+              EXPECT_EQ(draw(fast), plainResult) << named.name;
+              EXPECT_TRUE(fast.GuardsIntact()) << named.name;
+              ASSERT_EQ(fast.Contents(), plain.Contents())
+                  << named.name << ": " << w << "x" << h << ", panels of " << size << ", t " << t
+                  << (alongColumns ? ", columns" : ", rows") << ", fill " << fill;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The plain composition itself: the fill happens even when every warp is refused, and a
+// refused warp draws nothing.
+TEST(WarpRegionsToQuads, FillsThenDrawsEachAcceptedWarpInOrder) {
+  for (const bool fast : {false, true}) {
+    ScopedFastPaths paths(fast);
+    const Picture source = CodedPicture(4, 4);
+    const QuadF bowTie{{3, 0}, {0, 0}, {3, 3}, {0, 3}};
+    const QuadF whole = QuadFromRect({0, 0, 3, 3});
+    const RegionWarp refused[] = {{bowTie, {0, 0, 3, 3}}};
+    Picture target(16, 9);
+    EXPECT_EQ(WarpRegionsToQuads(refused, 1, source.data(), 4, {0, 0, 4, 4}, target.data(), 2, 1),
+              0);
+    EXPECT_EQ(target, Picture(16, 2));
+    // The second warp lands on top of the first: the picture, then its top-left quarter.
+    const RegionWarp two[] = {{whole, {0, 0, 3, 3}}, {QuadFromRect({0, 0, 1, 1}), {0, 0, 1, 1}}};
+    EXPECT_EQ(WarpRegionsToQuads(two, 2, source.data(), 4, {0, 0, 4, 4}, target.data(), 2, 0), 2);
+    EXPECT_EQ(target, source);
   }
 }
 

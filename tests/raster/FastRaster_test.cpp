@@ -1,12 +1,14 @@
 // The raster fast paths against the plain ones: rectangles, lines, displaced copies and the
 // bit form of marks give the same bytes with the fast paths on and off, on pictures of every
-// width from 0 to 67 and several heights, guard bands included.
+// width from 0 to 67 and several heights, guard bands included. The pair indices are checked
+// with the AVX2 code and with the SSE2 code in its place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "raster/CpuFeatures.h"
 #include "raster/Displace.h"
 #include "raster/FastPath.h"
 #include "raster/Lines.h"
@@ -322,19 +324,23 @@ TEST(PairIndices, AreTheProductsModuloTheCount) {
                                        1 << 30,
                                        (1 << 30) + 1,
                                        2147483647};
-  for (int32_t count : counts) {
-    for (size_t pairs = 0; pairs <= 67; ++pairs) {
-      // Exactly sized, so that a read past the last pair leaves the allocation.
-      std::vector<int32_t> values(2 * pairs);
-      for (size_t i = 0; i < values.size(); ++i) {
-        const int32_t pick = cases.Below(8);
-        values[i] = pick == 0 ? 0 : pick == 1 ? 32767 : cases.Below(32768);
-      }
-      std::vector<int32_t> indices(pairs);
-      PairIndices(values.data(), pairs, count, indices.data());
-      for (size_t j = 0; j < pairs; ++j) {
-        ASSERT_EQ(indices[j], (values[2 * j] * values[2 * j + 1]) % count)
-            << values[2 * j] << " x " << values[2 * j + 1] << " modulo " << count;
+  for (bool avx2 : {true, false}) {
+    const ScopedAvx2 vectors(avx2);
+    for (int32_t count : counts) {
+      for (size_t pairs = 0; pairs <= 67; ++pairs) {
+        // Exactly sized, so that a read past the last pair leaves the allocation.
+        std::vector<int32_t> values(2 * pairs);
+        for (size_t i = 0; i < values.size(); ++i) {
+          const int32_t pick = cases.Below(8);
+          values[i] = pick == 0 ? 0 : pick == 1 ? 32767 : cases.Below(32768);
+        }
+        std::vector<int32_t> indices(pairs);
+        PairIndices(values.data(), pairs, count, indices.data());
+        for (size_t j = 0; j < pairs; ++j) {
+          ASSERT_EQ(indices[j], (values[2 * j] * values[2 * j + 1]) % count)
+              << values[2 * j] << " x " << values[2 * j + 1] << " modulo " << count
+              << (avx2 ? "" : ", SSE2");
+        }
       }
     }
   }
@@ -365,11 +371,15 @@ TEST(PairIndices, AreExactNextToMultiplesOfTheCount) {
       }
     }
     const size_t pairs = values.size() / 2;
-    std::vector<int32_t> indices(pairs);
-    PairIndices(values.data(), pairs, count, indices.data());
-    for (size_t j = 0; j < pairs; ++j) {
-      ASSERT_EQ(indices[j], (values[2 * j] * values[2 * j + 1]) % count)
-          << values[2 * j] << " x " << values[2 * j + 1] << " modulo " << count;
+    for (bool avx2 : {true, false}) {
+      const ScopedAvx2 vectors(avx2);
+      std::vector<int32_t> indices(pairs);
+      PairIndices(values.data(), pairs, count, indices.data());
+      for (size_t j = 0; j < pairs; ++j) {
+        ASSERT_EQ(indices[j], (values[2 * j] * values[2 * j + 1]) % count)
+            << values[2 * j] << " x " << values[2 * j + 1] << " modulo " << count
+            << (avx2 ? "" : ", SSE2");
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "frame/Animation.h"
 #include "frame/Factory.h"
+#include "raster/CpuFeatures.h"
 #include "raster/FastPath.h"
 #include "support/FastPathPlay.h"
 #include "support/PictureDifference.h"
@@ -65,6 +66,19 @@ TEST_P(CopyEffect, FastFramesMatchPlainOnEveryHeightAndLargerSizes) {
       if (HasFailure()) return;
     }
   }
+}
+
+// The same with the SSE2 code in place of the AVX2 code, which processors without AVX2 run.
+TEST_P(CopyEffect, FastFramesMatchPlainWithoutAvx2) {
+  const ScopedAvx2 vectors(false);
+  for (int32_t width = 0; width <= 67; ++width) {
+    for (int show : {1, 0}) {
+      ExpectFastPlayMatchesPlain(GetParam(), width, 5, show, VariedPicture(width, 5));
+      if (HasFailure()) return;
+    }
+  }
+  for (int show : {1, 0})
+    ExpectFastPlayMatchesPlain(GetParam(), 211, 9, show, VariedPicture(211, 9));
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyClass, CopyEffect, testing::ValuesIn(CopyClassTypes()), TypeName);

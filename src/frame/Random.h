@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/RandomLeaps.h"
+
 constexpr int32_t kRandomMax = 32767;
 
 void SeedRandom(uint32_t seed);
@@ -19,5 +21,11 @@ int32_t NextRandom();
 // The next count values, as count calls of NextRandom would give them, and the state that
 // those calls would leave. With the fast paths on, many values are worked out side by side.
 void NextRandoms(int32_t* values, size_t count);
+
+// The generator for fast paths that draw their values inside their own loops: its state now
+// and its step. They draw as NextRandom does and put back the state their draws left with
+// SeedRandom.
+uint32_t RandomState();
+const RandomLeaps& RandomStepLeaps();
 
 #endif  // UIANIM_FRAME_RANDOM_H

@@ -89,46 +89,79 @@ WarpJob RegionJob(const uint32_t* src, int32_t srcRowPixels, RectI srcRect) {
   return job;
 }
 
-// Region warps are prepared this many at a time, on the stack.
+// Narrow warps are gathered up to this many at a time, on the stack.
 constexpr size_t kWarpsPerGroup = 64;
+// A warp at least this many columns wide is drawn on its own.
+constexpr int64_t kWideColumns = 512;
 
-// The fast WarpRegionsToQuads: the warps of each group are prepared, then drawn band by band,
-// every warp's rows of a band after the previous warp's, so that each pixel still receives the
-// warps in order; where a source may share memory with the destination, warp after warp as the
-// plain path draws them. The first accepted warp carries the fill.
+// Accepted warps drawn in order, each pixel receiving them one after another. Narrow warps are
+// gathered and drawn together band by band (every warp's rows of a band after the previous
+// warp's), so that strips of a few columns do not each walk every row of the target on their
+// own; wide ones are drawn alone, each with all of the table room. Where a source may share
+// memory with the destination the gathered warps are drawn warp after warp, as the plain path
+// draws them.
+class WarpSequence {
+ public:
+  explicit WarpSequence(RectI destination) : dstRect(destination), room(nullptr, 0, nullptr, 0) {
+    room = tables.Room();
+  }
+  WarpSequence(const WarpSequence&) = delete;
+  WarpSequence& operator=(const WarpSequence&) = delete;
+
+  void Add(const WarpJob& job, const ScanBox& box, uint32_t fillValue, bool fill) {
+    const int64_t columns = box.Empty() ? 0 : box.x1 - box.x0 + 1;
+    if (columns >= kWideColumns) {
+      DrawGathered();
+      FastWarp(job, box, dstRect, fillValue, fill, &room).DrawAll();
+      room = tables.Room();
+      return;
+    }
+    const size_t entries = static_cast<size_t>(columns) + WarpTableRoom::kPadding;
+    if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 2 * entries)) DrawGathered();
+    warps[gathered++] = FastWarp(job, box, dstRect, fillValue, fill, &room);
+  }
+
+  void DrawGathered() {
+    const bool sharesMemory =
+        std::any_of(warps, warps + gathered, [](const FastWarp& w) { return w.SharesMemory(); });
+    if (sharesMemory) {
+      for (size_t i = 0; i < gathered; ++i) warps[i].DrawAll();
+    } else if (gathered > 0) {
+      for (int64_t top = dstRect.top; top < dstRect.bottom; top += kWarpBandRows) {
+        const int64_t bottom =
+            std::min<int64_t>(top + kWarpBandRows, static_cast<int64_t>(dstRect.bottom)) - 1;
+        for (size_t i = 0; i < gathered; ++i) warps[i].DrawRows(top, bottom);
+      }
+    }
+    gathered = 0;
+    room = tables.Room();
+  }
+
+ private:
+  RectI dstRect;
+  WarpTableStorage tables;
+  WarpTableRoom room;
+  FastWarp warps[kWarpsPerGroup];
+  size_t gathered = 0;
+};
+
+// The fast WarpRegionsToQuads. The first accepted warp carries the fill.
 int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
                     int32_t srcRowPixels, RectI dstRect, uint32_t* dst, uint32_t fillValue,
                     bool fill) {
   int accepted = 0;
-  FastWarp prepared[kWarpsPerGroup];
-  WarpTableStorage tables;
-  for (size_t start = 0; start < count; start += kWarpsPerGroup) {
-    const size_t end = std::min(count, start + kWarpsPerGroup);
-    WarpTableRoom room = tables.Room();
-    size_t ready = 0;
-    for (size_t i = start; i < end; ++i) {
-      Homography h;
-      if (!SetRectToQuad(h, warps[i].quad, ToRectF(warps[i].srcRect))) continue;
-      const WarpJob job =
-          WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect, dst);
-      prepared[ready++] =
-          FastWarp(job, ScanBoxOf(warps[i].quad, dstRect), dstRect, fillValue, fill, &room);
-      fill = false;
-    }
-    accepted += static_cast<int>(ready);
-    const bool sharesMemory =
-        std::any_of(prepared, prepared + ready, [](const FastWarp& w) { return w.SharesMemory(); });
-    if (sharesMemory) {
-      for (size_t i = 0; i < ready; ++i) prepared[i].DrawAll();
-      continue;
-    }
-    for (int64_t top = dstRect.top; top < dstRect.bottom; top += kWarpBandRows) {
-      const int64_t bottom =
-          std::min<int64_t>(top + kWarpBandRows, static_cast<int64_t>(dstRect.bottom)) - 1;
-      for (size_t i = 0; i < ready; ++i) prepared[i].DrawRows(top, bottom);
-    }
+  WarpSequence sequence(dstRect);
+  for (size_t i = 0; i < count; ++i) {
+    Homography h;
+    if (!SetRectToQuad(h, warps[i].quad, ToRectF(warps[i].srcRect))) continue;
+    const WarpJob job =
+        WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect, dst);
+    sequence.Add(job, ScanBoxOf(warps[i].quad, dstRect), fillValue, fill);
+    fill = false;
+    ++accepted;
   }
-  if (fill) std::fill_n(dst, PixelCountOf(dstRect), fillValue);
+  sequence.DrawGathered();
+  if (fill) FillPixels(dst, PixelCountOf(dstRect), fillValue);
   return accepted;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "raster/Convert.h"
 
 namespace {
 
@@ -70,7 +73,8 @@ size_t PixelsOf(RectI r) {
 // Columns first to last (inclusive) of a destination row whose first pixel, at column left,
 // is row; nothing when first > last.
 void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint32_t fillValue) {
-  if (first <= last) std::fill(row + (first - left), row + (last - left + 1), fillValue);
+  if (first <= last)
+    FillPixels(row + (first - left), static_cast<size_t>(last - first + 1), fillValue);
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
   sharesMemory = MayShareMemory(job, dstCount);
   job.fillsGaps = fill && !sharesMemory;
   job.fillValue = fillValue;
-  if (fill && !job.fillsGaps) std::fill_n(job.dst, dstCount, fillValue);
+  if (fill && !job.fillsGaps) FillPixels(job.dst, dstCount, fillValue);
   warpRow = VectorWarpRow();
   if (!warpRow) warpRow = WarpRowsScalar;
   if (box.Empty()) return;
@@ -120,16 +124,22 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
 }
 
 void FastWarp::ChooseKind(WarpTableRoom& room) {
-  // The kinds take every copied pixel's offset in 32 bits, and tables of the box's width.
+  // The kinds take every copied pixel's offset in 32 bits, and tables of the box's width. They
+  // copy whole runs of a row at once, which a source sharing memory with the target rules out.
+  if (sharesMemory) return;
   if (job.maxX < job.minX || job.maxY < job.minY || !FirstSourcePixel(job)) return;
   if (static_cast<uint64_t>(box.x1 - box.x0) >= WarpTableRoom::kColumns) return;
   const float* m = job.inverse.m;
+  // kColumns forms offsets from 16-bit halves and marks columns by the invalid row.
+  const bool smallSource = static_cast<int64_t>(job.maxX) - job.minX < 32768 &&
+                           static_cast<int64_t>(job.maxY) - job.minY < 32768 &&
+                           job.srcRowPixels < 32768 && job.minY != kInvalidInt;
   const bool columnsOnly = m[4] == 0 && m[6] == 0;  // X' and Z' ignore the row
   const bool rowsOnly = m[1] == 0 && m[2] == 0;     // Y' and Z' ignore the column
   job.tableLeft = static_cast<int32_t>(box.x0);
   if (columnsOnly && rowsOnly) {
     if (FillAxesTables(room)) job.kind = WarpKind::kAxes;
-  } else if (columnsOnly) {
+  } else if (columnsOnly && smallSource) {
     if (FillColumnTables(room)) job.kind = WarpKind::kColumns;
   } else if (rowsOnly) {
     if (FillRowTables(room)) job.kind = WarpKind::kRows;
@@ -155,9 +165,23 @@ int32_t ColumnOffsetOf(const WarpJob& job, const ColumnTerms& terms, int32_t y) 
   const float fy = static_cast<float>(y);
   const float px = terms.xSum + fy * m[4];
   const float pz = terms.zSum + fy * m[6];
-  const int32_t ix = RoundHalfEven(px / pz);
+  const int32_t ix = RoundedQuotient(px, pz);
   if (ix < job.minX || ix > job.maxX) return -1;
   return static_cast<int32_t>(static_cast<int64_t>(ix) - job.minX);
+}
+
+// Rows ahead whose source lines a kColumns warp asks for early: the next row of a chunk is
+// drawn a few hundred cycles after the current one.
+constexpr double kPrefetchRows = 2;
+
+// How far the source of a column with divisor z moves over kPrefetchRows rows, in whole source
+// rows times the row length (iy changes by m5 / z a row), within the bounds' height.
+int32_t AheadOffsetOf(const WarpJob& job, float z) {
+  const double rows = kPrefetchRows * job.inverse.m[5] / z;
+  const double height = static_cast<double>(job.maxY) - job.minY;
+  const double kept =
+      std::isfinite(rows) ? std::max(-height, std::min(height, std::round(rows))) : 0;
+  return TruncToInt(kept) * static_cast<int32_t>(job.srcRowPixels);
 }
 
 }  // namespace
@@ -168,25 +192,26 @@ int32_t ColumnOffsetOf(const WarpJob& job, const ColumnTerms& terms, int32_t y) 
 // source column and the divisor of a column are those of the box's first row on every row.
 bool FastWarp::FillColumnTables(WarpTableRoom& room) {
   const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
-  if (!room.Holds(2 * entries, entries)) return false;
-  int32_t* offsets = room.TakeInts(entries);
+  if (!room.Holds(2 * entries, 2 * entries)) return false;
+  int32_t* packed = room.TakeInts(entries);
+  int32_t* ahead = room.TakeInts(entries);
   float* divisors = room.TakeFloats(entries);
   float* ySums = room.TakeFloats(entries);
   const float* m = job.inverse.m;
   for (size_t i = 0; i < entries; ++i) {
     const int64_t x = box.x0 + static_cast<int64_t>(i);
-    if (x > box.x1) {
-      offsets[i] = -1;
-      divisors[i] = 1;
-      ySums[i] = 0;
-      continue;
-    }
     const ColumnTerms terms = ColumnTermsOf(m, x);
-    offsets[i] = ColumnOffsetOf(job, terms, static_cast<int32_t>(box.y0));
-    divisors[i] = terms.zSum;
+    const int32_t column =
+        x > box.x1 ? -1 : ColumnOffsetOf(job, terms, static_cast<int32_t>(box.y0));
+    packed[i] = column < 0 ? 0 : column * 65536;
+    ahead[i] = AheadOffsetOf(job, terms.zSum);
+    divisors[i] = column < 0 ? std::numeric_limits<float>::quiet_NaN() : terms.zSum;
     ySums[i] = terms.ySum;
   }
-  job.columnOffsets = offsets;
+  job.packedColumns = packed;
+  job.aheadOffsets = ahead;
+  job.lastOffset = static_cast<int32_t>(
+      (static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels + (job.maxX - job.minX));
   job.divisors = divisors;
   job.ySums = ySums;
   return true;
@@ -252,6 +277,16 @@ void FastWarp::DrawRows(int64_t first, int64_t last) const {
   }
 }
 
+ColumnRuns FastWarp::RunsOf(int64_t y) const {
+  ColumnRuns runs;
+  if (box.Empty() || y < box.y0 || y > box.y1) return runs;
+  if (box.sparse) return copyable.Runs(job, static_cast<int32_t>(y));
+  runs.count = 1;
+  runs.first[0] = static_cast<int32_t>(box.x0);
+  runs.last[0] = static_cast<int32_t>(box.x1);
+  return runs;
+}
+
 void FastWarp::DrawBand(int64_t top, int rows) const {
   // Each row: its copyable runs, the fill around them, and (unless chunked) the runs.
   RowSpan spans[kWarpBandRows * 2];
@@ -260,16 +295,7 @@ void FastWarp::DrawBand(int64_t top, int rows) const {
   const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
   for (int i = 0; i < rows; ++i) {
     const int64_t y = top + i;
-    ColumnRuns runs;
-    if (!box.Empty() && y >= box.y0 && y <= box.y1) {
-      if (box.sparse) {
-        runs = copyable.Runs(job, static_cast<int32_t>(y));
-      } else {
-        runs.count = 1;
-        runs.first[0] = static_cast<int32_t>(box.x0);
-        runs.last[0] = static_cast<int32_t>(box.x1);
-      }
-    }
+    const ColumnRuns runs = RunsOf(y);
     uint32_t* row = job.dst + (y - dstRect.top) * dstW;
     int64_t unwritten = left;
     for (int r = 0; r < runs.count; ++r) {

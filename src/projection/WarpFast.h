@@ -12,12 +12,24 @@
 #ifndef UIANIM_PROJECTION_WARPFAST_H
 #define UIANIM_PROJECTION_WARPFAST_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "projection/Geometry.h"
 #include "projection/WarpRows.h"
 #include "projection/WarpSpans.h"
+
+// Sets count pixels from first to value; with a value of four equal bytes (0 above all) as
+// one byte fill, which the library's memset writes without reading the lines first.
+inline void FillPixels(uint32_t* first, size_t count, uint32_t value) {
+  if (value == (value & 0xFFu) * 0x01010101u) {
+    std::memset(first, static_cast<int>(value & 0xFFu), count * sizeof(uint32_t));
+  } else {
+    std::fill_n(first, count, value);
+  }
+}
 
 // The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.
 struct ScanBox {
@@ -62,14 +74,14 @@ class WarpTableRoom {
   size_t intsLeft;
 };
 
-// The table room of one call, on the stack: two float tables and one int table of
+// The table room of one call, on the stack: two float tables and two int tables of
 // WarpTableRoom::kColumns columns.
 struct WarpTableStorage {
   static constexpr size_t kEntries = WarpTableRoom::kColumns + WarpTableRoom::kPadding;
   alignas(32) float floats[2 * kEntries];
-  alignas(32) int32_t ints[kEntries];
+  alignas(32) int32_t ints[2 * kEntries];
 
-  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, kEntries); }
+  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, 2 * kEntries); }
 };
 
 // One accepted warp, drawn band by band.
@@ -95,6 +107,8 @@ class FastWarp {
  private:
   // One band of at most kWarpBandRows rows from top, all inside the destination.
   void DrawBand(int64_t top, int rows) const;
+  // The columns of destination row y that are computed: none outside the scan box.
+  ColumnRuns RunsOf(int64_t y) const;
   // Picks the job's kind and fills its tables, where the inverse and the room allow.
   void ChooseKind(WarpTableRoom& room);
   bool FillColumnTables(WarpTableRoom& room);

@@ -15,6 +15,10 @@
 #include "projection/Geometry.h"
 #include "raster/Convert.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // How the fast paths form a warp's pixels: always the arithmetic of WarpSource, but where the
 // inverse has zeros, parts of it depend on the column alone or on the row alone and are taken
 // from per-column tables or formed once per row.
@@ -51,15 +55,37 @@ struct WarpJob {
   // rectangle's first pixel fits in 32 bits.
   WarpKind kind;
   int32_t tableLeft;
-  const int32_t* columnOffsets;  // kColumns, kAxes: ix - minX, or -1 where ix is out of bounds
-  const float* divisors;         // kColumns: Z' before the row's term, fl(fl(x m2) + m14)
-  const float* ySums;            // kColumns: fl(fl(x m1) + m13)
-  const float* xSums;            // kRows: fl(fl(x m0) + m12)
+  const int32_t* columnOffsets;  // kAxes: ix - minX, or -1 where ix is out of bounds
+  // kColumns: (ix - minX) x 65536, the high half of a 16-bit multiply-add operand; the source's
+  // rows, columns and row length are below 32768 for this kind.
+  const int32_t* packedColumns;
+  // kColumns: Z' before the row's term, fl(fl(x m2) + m14), or not a number where ix is out of
+  // bounds (the quotient then converts to the invalid value, below the bounds' top row).
+  const float* divisors;
+  // kColumns: roughly how far (in source pixels, a multiple of the row length) the source of a
+  // column moves over the next few rows, so that the lines those rows read can be fetched
+  // ahead; a hint only, kept within the bounds.
+  const int32_t* aheadOffsets;
+  int32_t lastOffset;  // kColumns: the offset of the bounds' last pixel from their first
+  const float* ySums;  // kColumns: fl(fl(x m1) + m13)
+  const float* xSums;  // kRows: fl(fl(x m0) + m12)
   // kAxes: the columns that copy a pixel are exactly unitFirst to unitLast, whose offsets
   // grow by one a column (the picture at its own width), so rows are plain copies.
   bool unitColumns;
   int32_t unitFirst, unitLast;
 };
+
+// RoundHalfEven(numerator / divisor), the float quotient rounded as WarpSource rounds it, for
+// the fast paths' per-row and per-column work: where there is SSE2, the processor's own
+// conversion, which gives the same integer (and -2147483648 for a quotient that is not a number
+// or lies outside int32) without a library call.
+inline int32_t RoundedQuotient(float numerator, float divisor) {
+#if defined(__SSE2__)
+  return _mm_cvtss_si32(_mm_set_ss(numerator / divisor));
+#else
+  return RoundHalfEven(numerator / divisor);
+#endif
+}
 
 // The source rectangle's first pixel, when the offset of every pixel that may be copied
 // fits in 32 bits; null otherwise. With the offsets in range the row length is too, unless
@@ -88,7 +114,7 @@ inline RowTerms RowTermsOf(const WarpJob& job, int32_t x, int32_t y) {
   float pz = fx * m[2] + m[14];
   py = py + fy * m[5];
   pz = pz + fy * m[6];
-  const int32_t iy = RoundHalfEven(py / pz);
+  const int32_t iy = RoundedQuotient(py, pz);
   if (iy < job.minY || iy > job.maxY) return {false, 0, pz};
   return {true, static_cast<int32_t>((static_cast<int64_t>(iy) - job.minY) * job.srcRowPixels), pz};
 }

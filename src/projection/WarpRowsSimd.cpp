@@ -127,6 +127,7 @@ void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span
 struct Sse2Constants {
   __m128 r0x, r0y, r0z, r3x, r3y, r3z;
   __m128i minX, maxX, minY, maxY, fill, rowPixels;
+  __m128i rowStep;  // kColumns: the row length in the low half of each lane, 1 in the high
 };
 
 Sse2Constants MakeSse2Constants(const WarpJob& job) {
@@ -144,6 +145,7 @@ Sse2Constants MakeSse2Constants(const WarpJob& job) {
   k.maxY = _mm_set1_epi32(job.maxY);
   k.fill = _mm_set1_epi32(static_cast<int32_t>(job.fillValue));
   k.rowPixels = _mm_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
+  k.rowStep = _mm_set1_epi32(static_cast<int32_t>((job.srcRowPixels & 0xFFFF) | 0x10000));
   return k;
 }
 
@@ -164,6 +166,106 @@ inline __m128i OutsideBounds(__m128i value, __m128i low, __m128i high) {
   return _mm_or_si128(_mm_cmplt_epi32(value, low), _mm_cmpgt_epi32(value, high));
 }
 
+// The terms of one span's row, for spans of kind kKind (not kAxes), four lanes wide.
+struct SpanTermsSse2 {
+  __m128 yx, yy, yz;  // row 1 times the row's y, as WarpSource forms fy * m[4..6]
+  __m128 rowDivisor;  // kRows
+  __m128i rowOffset;  // kRows
+  bool copies;        // false: a kRows row outside the source bounds
+};
+
+template <WarpKind kKind>
+inline SpanTermsSse2 SpanTermsOfSse2(const WarpJob& job, const RowSpan& span) {
+  const float* m = job.inverse.m;
+  const float fy = static_cast<float>(span.y);
+  SpanTermsSse2 t{_mm_set1_ps(fy * m[4]), _mm_set1_ps(fy * m[5]), _mm_set1_ps(fy * m[6]),
+                  _mm_setzero_ps(),       _mm_setzero_si128(),    true};
+  if (kKind == WarpKind::kRows) {
+    const RowTerms row = RowTermsOf(job, span.first, span.y);
+    t.copies = row.copies;
+    t.rowDivisor = _mm_set1_ps(row.divisor);
+    t.rowOffset = _mm_set1_epi32(row.rowOffset);
+  }
+  return t;
+}
+
+// The offsets from the source rectangle's first pixel of the four lanes from column x, and in
+// outside the lanes that copy nothing (whose offsets are then of no use).
+template <WarpKind kKind>
+inline __m128i GroupSse2(const WarpJob& job, const uint32_t* first, const Sse2Constants& k,
+                         const SpanTermsSse2& t, int64_t x, int& outside) {
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+  if (kKind == WarpKind::kGeneral) {
+    const __m128 fx = _mm_cvtepi32_ps(
+        _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(x)), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128 px = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0x), k.r3x), t.yx);
+    const __m128 py = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0y), k.r3y), t.yy);
+    const __m128 pz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0z), k.r3z), t.yz);
+    const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, pz));
+    const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, pz));
+    outside = OutsideLanes(
+        _mm_or_si128(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY)));
+    return _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels),
+                         _mm_sub_epi32(ix, k.minX));
+  } else if (kKind == WarpKind::kColumns) {
+    // A column that copies nothing has a divisor that is not a number, so its iy is the
+    // invalid value, below the bounds.
+    const __m128 py = _mm_add_ps(_mm_loadu_ps(job.ySums + entry), t.yy);
+    const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, _mm_loadu_ps(job.divisors + entry)));
+    outside = OutsideLanes(OutsideBounds(iy, k.minY, k.maxY));
+    // (iy - minY) x row length + column in one multiply-add of 16-bit halves.
+    const __m128i packed =
+        _mm_or_si128(_mm_sub_epi32(iy, k.minY),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.packedColumns + entry)));
+    const __m128i offsets = _mm_madd_epi16(packed, k.rowStep);
+    // Ask for the line that the rows below will read here; a hint kept inside the bounds.
+    const int64_t ahead =
+        static_cast<int64_t>(_mm_cvtsi128_si32(offsets)) + job.aheadOffsets[entry];
+    _mm_prefetch(reinterpret_cast<const char*>(
+                     first + std::min<int64_t>(std::max<int64_t>(ahead, 0), job.lastOffset)),
+                 _MM_HINT_T0);
+    return offsets;
+  } else {
+    const __m128 px = _mm_add_ps(_mm_loadu_ps(job.xSums + entry), t.yx);
+    const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, t.rowDivisor));
+    outside = OutsideLanes(OutsideBounds(ix, k.minX, k.maxX));
+    return _mm_add_epi32(t.rowOffset, _mm_sub_epi32(ix, k.minX));
+  }
+}
+
+// A span of kind kKind (not kAxes), four lanes at a time, the whole groups first; every
+// copied pixel's offset from first fits in 32 bits and is formed in the lanes.
+template <WarpKind kKind>
+void WarpSpanSse2(const WarpJob& job, const Sse2Constants& k, const uint32_t* first,
+                  const RowSpan& span) {
+  const SpanTermsSse2 terms = SpanTermsOfSse2<kKind>(job, span);
+  if (!terms.copies) {
+    FillSpan(job, span);
+    return;
+  }
+  uint32_t* target = WarpTarget(job, span.first, span.y);
+  int64_t x = span.first;
+  alignas(16) int32_t offset[4];
+  const auto sourceOf = [&](int lane) { return first + offset[lane]; };
+  for (; span.last - x >= 3; x += 4, target += 4) {
+    int outside;
+    const __m128i offsets = GroupSse2<kKind>(job, first, k, terms, x, outside);
+    if (outside != 0) {
+      // The fill goes under the copied lanes: the source never shares memory with the
+      // target when the job fills gaps.
+      if (job.fillsGaps) _mm_storeu_si128(reinterpret_cast<__m128i*>(target), k.fill);
+      if (outside == 0xF) continue;
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets);
+    WriteLanes<4>(job, 0xF, outside, target, sourceOf);
+  }
+  if (x > span.last) return;
+  int outside;
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset),
+                  GroupSse2<kKind>(job, first, k, terms, x, outside));
+  WriteLanes<4>(job, LanesInSpan(x, span.last, 4), outside, target, sourceOf);
+}
+
 // The whole-group part of writing: the fill under a group that copies some lanes, or alone
 // in one that copies none. True when nothing is left to write.
 inline bool StoreWholeGroupFillSse2(const WarpJob& job, const Sse2Constants& k, int inSpan,
@@ -171,67 +273,6 @@ inline bool StoreWholeGroupFillSse2(const WarpJob& job, const Sse2Constants& k, 
   if (inSpan != 0xF || outside == 0) return false;
   if (job.fillsGaps) _mm_storeu_si128(reinterpret_cast<__m128i*>(target), k.fill);
   return outside == 0xF;
-}
-
-// A span of kind kKind (not kAxes), four lanes at a time; every copied pixel's offset from
-// first fits in 32 bits and is formed in the lanes.
-template <WarpKind kKind>
-void WarpSpanSse2(const WarpJob& job, const Sse2Constants& k, const uint32_t* first,
-                  const RowSpan& span) {
-  const float* m = job.inverse.m;
-  const float fy = static_cast<float>(span.y);
-  // Row 1 times the row's y: the same float products as fy * m[4..6] of WarpSource.
-  const __m128 yx = _mm_set1_ps(fy * m[4]), yy = _mm_set1_ps(fy * m[5]);
-  const __m128 yz = _mm_set1_ps(fy * m[6]);
-  __m128 rowDivisor = _mm_setzero_ps();
-  __m128i rowOffset = _mm_setzero_si128();
-  if (kKind == WarpKind::kRows) {
-    const RowTerms row = RowTermsOf(job, span.first, span.y);
-    if (!row.copies) {
-      FillSpan(job, span);
-      return;
-    }
-    rowDivisor = _mm_set1_ps(row.divisor);
-    rowOffset = _mm_set1_epi32(row.rowOffset);
-  }
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-  uint32_t* target = WarpTarget(job, span.first, span.y);
-  for (int64_t x = span.first; x <= span.last; x += 4, target += 4) {
-    const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
-    __m128i offsets, outsideMask;
-    if (kKind == WarpKind::kGeneral) {
-      const __m128 fx =
-          _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(x)), lanes));
-      const __m128 px = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0x), k.r3x), yx);
-      const __m128 py = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0y), k.r3y), yy);
-      const __m128 pz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, k.r0z), k.r3z), yz);
-      const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, pz));
-      const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, pz));
-      outsideMask =
-          _mm_or_si128(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY));
-      offsets = _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels),
-                              _mm_sub_epi32(ix, k.minX));
-    } else if (kKind == WarpKind::kColumns) {
-      const __m128 py = _mm_add_ps(_mm_loadu_ps(job.ySums + entry), yy);
-      const __m128i iy = _mm_cvtps_epi32(_mm_div_ps(py, _mm_loadu_ps(job.divisors + entry)));
-      const __m128i column =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.columnOffsets + entry));
-      outsideMask = _mm_or_si128(OutsideBounds(iy, k.minY, k.maxY),
-                                 _mm_cmplt_epi32(column, _mm_setzero_si128()));
-      offsets = _mm_add_epi32(MultiplyLow32(_mm_sub_epi32(iy, k.minY), k.rowPixels), column);
-    } else {
-      const __m128 px = _mm_add_ps(_mm_loadu_ps(job.xSums + entry), yx);
-      const __m128i ix = _mm_cvtps_epi32(_mm_div_ps(px, rowDivisor));
-      outsideMask = OutsideBounds(ix, k.minX, k.maxX);
-      offsets = _mm_add_epi32(rowOffset, _mm_sub_epi32(ix, k.minX));
-    }
-    const int outside = OutsideLanes(outsideMask);
-    const int inSpan = LanesInSpan(x, span.last, 4);
-    if (StoreWholeGroupFillSse2(job, k, inSpan, outside, target)) continue;
-    alignas(16) int32_t offset[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(offset), offsets);
-    WriteLanes<4>(job, inSpan, outside, target, [&](int lane) { return first + offset[lane]; });
-  }
 }
 
 // A general span whose offsets may not fit in 32 bits: each lane's address on its own.
@@ -300,6 +341,8 @@ void WarpRowsSse2Impl(const WarpJob& job, const RowSpan* spans, size_t count) {
 struct Avx2Constants {
   __m256 r0x, r0y, r0z, r3x, r3y, r3z;
   __m256i minX, maxX, minY, maxY, fill, rowPixels;
+  __m256i rowStep;
+  __m256i lastOffset;
 };
 
 __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const WarpJob& job) {
@@ -317,6 +360,8 @@ __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const War
   k.maxY = _mm256_set1_epi32(job.maxY);
   k.fill = _mm256_set1_epi32(static_cast<int32_t>(job.fillValue));
   k.rowPixels = _mm256_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
+  k.rowStep = _mm256_set1_epi32(static_cast<int32_t>((job.srcRowPixels & 0xFFFF) | 0x10000));
+  k.lastOffset = _mm256_set1_epi32(job.lastOffset);
   return k;
 }
 
@@ -325,70 +370,108 @@ __attribute__((target("avx2"))) inline __m256i OutsideBounds(__m256i value, __m2
   return _mm256_or_si256(_mm256_cmpgt_epi32(low, value), _mm256_cmpgt_epi32(value, high));
 }
 
-// A span of kind kKind (not kAxes), eight lanes at a time; every copied pixel's offset from
-// first fits in 32 bits.
+// The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide.
+struct SpanTermsAvx2 {
+  __m256 yx, yy, yz;
+  __m256 rowDivisor;  // kRows
+  __m256i rowOffset;  // kRows
+  bool copies;        // false: a kRows row outside the source bounds
+};
+
+template <WarpKind kKind>
+__attribute__((target("avx2"))) inline SpanTermsAvx2 SpanTermsOfAvx2(const WarpJob& job,
+                                                                     const RowSpan& span) {
+  const float* m = job.inverse.m;
+  const float fy = static_cast<float>(span.y);
+  SpanTermsAvx2 t{_mm256_set1_ps(fy * m[4]), _mm256_set1_ps(fy * m[5]), _mm256_set1_ps(fy * m[6]),
+                  _mm256_setzero_ps(),       _mm256_setzero_si256(),    true};
+  if (kKind == WarpKind::kRows) {
+    const RowTerms row = RowTermsOf(job, span.first, span.y);
+    t.copies = row.copies;
+    t.rowDivisor = _mm256_set1_ps(row.divisor);
+    t.rowOffset = _mm256_set1_epi32(row.rowOffset);
+  }
+  return t;
+}
+
+// GroupSse2 for the eight lanes from column x.
+template <WarpKind kKind>
+__attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, const uint32_t* first,
+                                                         const Avx2Constants& k,
+                                                         const SpanTermsAvx2& t, int64_t x,
+                                                         int& outside) {
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+  if (kKind == WarpKind::kGeneral) {
+    const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(x)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 px = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0x), k.r3x), t.yx);
+    const __m256 py = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0y), k.r3y), t.yy);
+    const __m256 pz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0z), k.r3z), t.yz);
+    const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, pz));
+    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, pz));
+    outside = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_or_si256(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY))));
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
+                            _mm256_sub_epi32(ix, k.minX));
+  } else if (kKind == WarpKind::kColumns) {
+    const __m256 py = _mm256_add_ps(_mm256_loadu_ps(job.ySums + entry), t.yy);
+    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(job.divisors + entry)));
+    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(iy, k.minY, k.maxY)));
+    const __m256i packed = _mm256_or_si256(
+        _mm256_sub_epi32(iy, k.minY),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.packedColumns + entry)));
+    const __m256i offsets = _mm256_madd_epi16(packed, k.rowStep);
+    // Ask for the lines that the rows below will read here; a hint kept inside the bounds.
+    const __m256i ahead = _mm256_min_epi32(
+        _mm256_max_epi32(
+            _mm256_add_epi32(offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                          job.aheadOffsets + entry))),
+            _mm256_setzero_si256()),
+        k.lastOffset);
+    const __m128i low = _mm256_castsi256_si128(ahead);
+    _mm_prefetch(reinterpret_cast<const char*>(first + _mm_cvtsi128_si32(low)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(
+                     first + _mm_cvtsi128_si32(_mm256_extracti128_si256(ahead, 1))),
+                 _MM_HINT_T0);
+    return offsets;
+  } else {
+    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(job.xSums + entry), t.yx);
+    const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, t.rowDivisor));
+    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(ix, k.minX, k.maxX)));
+    return _mm256_add_epi32(t.rowOffset, _mm256_sub_epi32(ix, k.minX));
+  }
+}
+
+// A span of kind kKind (not kAxes), eight lanes at a time, the whole groups first; every
+// copied pixel's offset from first fits in 32 bits.
 template <WarpKind kKind>
 __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, const Avx2Constants& k,
                                                          const uint32_t* first,
                                                          const RowSpan& span) {
-  const float* m = job.inverse.m;
-  const float fy = static_cast<float>(span.y);
-  const __m256 yx = _mm256_set1_ps(fy * m[4]), yy = _mm256_set1_ps(fy * m[5]);
-  const __m256 yz = _mm256_set1_ps(fy * m[6]);
-  __m256 rowDivisor = _mm256_setzero_ps();
-  __m256i rowOffset = _mm256_setzero_si256();
-  if (kKind == WarpKind::kRows) {
-    const RowTerms row = RowTermsOf(job, span.first, span.y);
-    if (!row.copies) {
-      FillSpan(job, span);
-      return;
-    }
-    rowDivisor = _mm256_set1_ps(row.divisor);
-    rowOffset = _mm256_set1_epi32(row.rowOffset);
+  const SpanTermsAvx2 terms = SpanTermsOfAvx2<kKind>(job, span);
+  if (!terms.copies) {
+    FillSpan(job, span);
+    return;
   }
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   uint32_t* target = WarpTarget(job, span.first, span.y);
-  for (int64_t x = span.first; x <= span.last; x += 8, target += 8) {
-    const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
-    __m256i offsets, outsideMask;
-    if (kKind == WarpKind::kGeneral) {
-      const __m256 fx =
-          _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(x)), lanes));
-      const __m256 px = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0x), k.r3x), yx);
-      const __m256 py = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0y), k.r3y), yy);
-      const __m256 pz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0z), k.r3z), yz);
-      const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, pz));
-      const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, pz));
-      outsideMask =
-          _mm256_or_si256(OutsideBounds(ix, k.minX, k.maxX), OutsideBounds(iy, k.minY, k.maxY));
-      offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
-                                 _mm256_sub_epi32(ix, k.minX));
-    } else if (kKind == WarpKind::kColumns) {
-      const __m256 py = _mm256_add_ps(_mm256_loadu_ps(job.ySums + entry), yy);
-      const __m256i iy =
-          _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(job.divisors + entry)));
-      const __m256i column =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.columnOffsets + entry));
-      outsideMask = _mm256_or_si256(OutsideBounds(iy, k.minY, k.maxY),
-                                    _mm256_cmpgt_epi32(_mm256_setzero_si256(), column));
-      offsets =
-          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels), column);
-    } else {
-      const __m256 px = _mm256_add_ps(_mm256_loadu_ps(job.xSums + entry), yx);
-      const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, rowDivisor));
-      outsideMask = OutsideBounds(ix, k.minX, k.maxX);
-      offsets = _mm256_add_epi32(rowOffset, _mm256_sub_epi32(ix, k.minX));
-    }
-    const int outside = _mm256_movemask_ps(_mm256_castsi256_ps(outsideMask));
-    const int inSpan = LanesInSpan(x, span.last, 8);
-    if (inSpan == 0xFF && outside != 0) {
+  int64_t x = span.first;
+  alignas(32) int32_t offset[8];
+  const auto sourceOf = [&](int lane) { return first + offset[lane]; };
+  for (; span.last - x >= 7; x += 8, target += 8) {
+    int outside;
+    const __m256i offsets = GroupAvx2<kKind>(job, first, k, terms, x, outside);
+    if (outside != 0) {
       if (job.fillsGaps) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), k.fill);
       if (outside == 0xFF) continue;
     }
-    alignas(32) int32_t offset[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    WriteLanes<8>(job, inSpan, outside, target, [&](int lane) { return first + offset[lane]; });
+    WriteLanes<8>(job, 0xFF, outside, target, sourceOf);
   }
+  if (x > span.last) return;
+  int outside;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
+                     GroupAvx2<kKind>(job, first, k, terms, x, outside));
+  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), outside, target, sourceOf);
 }
 
 __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const RowSpan* spans,

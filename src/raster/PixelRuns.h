@@ -1,7 +1,8 @@
 // Inner loops of the raster fast paths: operations on one run of contiguous pixels.
 //
 // Every kernel gives the same bytes as the plain loop it replaces (the loops of Raster.cpp,
-// the noise loop of the noise effect); only the speed differs. The vector kernels read and
+// the noise loop of the noise effect, the library's draws of random values); only the speed
+// differs. The vector kernels read and
 // write nothing outside [0, count) of their runs, whatever the count and the alignment. The
 // kernel set suits the processor (AVX2 unless it is turned off, else SSE2, else scalar);
 // tests pin each available set in turn.
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "raster/RandomLeaps.h"
 
 // The noise of one random value (0 to 32767) at an amplitude: trunc((value x 0.000061037019 -
 // 1) x amplitude), every step in double precision, INT32_MIN where the result does not fit.
@@ -49,6 +52,13 @@ struct PixelRunKernels {
   // each colour byte modulo 256; alpha is kept. The values lie in 0 to 32767.
   void (*addGreyNoise)(uint32_t* target, const uint32_t* source, const int32_t* values,
                        size_t count, const GreyNoisePlan& plan);
+  // values[i] = the next count values of the generator at state whose step leaps describes;
+  // state is left as count steps leave it.
+  void (*drawRandoms)(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps);
+  // addGreyNoise with values drawn from the generator as drawRandoms draws them, one for each
+  // pixel in order, without storing them.
+  void (*addDrawnGreyNoise)(uint32_t* target, const uint32_t* source, size_t count,
+                            const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps);
 };
 
 // The kernels the fast paths use: the pinned set, else the best set for this processor.

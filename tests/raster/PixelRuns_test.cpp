@@ -1,6 +1,7 @@
 // Every kernel set against the plain per-pixel forms: the same bytes on every run length up to
 // 67 pixels (so that every vector tail runs) at every start offset within a vector, for
-// factors and amplitudes at and beyond their usual ranges, with nothing written past the run.
+// factors and amplitudes at and beyond their usual ranges, with nothing written past the run;
+// and the same random values and generator state as single steps of the generator.
 #include "raster/PixelRuns.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,66 @@ TEST_P(KernelSet, GreyNoiseMatchesThePlainFormForEveryValue) {
         ASSERT_EQ(run.Contents(), expected)
             << "amplitude " << amplitude << ", offset " << offset << ", count " << count;
         ASSERT_TRUE(run.buffer.GuardsIntact());
+      }
+    }
+  }
+}
+
+// Two generators: the library's and another with the same form.
+const RandomLeaps kGenerators[] = {MakeRandomLeaps(214013u, 2531011u),
+                                   MakeRandomLeaps(1103515245u, 12345u)};
+const uint32_t kStates[] = {0u, 1u, 1234567u, 0xFFFFFFFFu};
+
+// count values drawn one step at a time from state, which is left where they leave it.
+std::vector<int32_t> SingleSteps(uint32_t& state, const RandomLeaps& leaps, size_t count) {
+  std::vector<int32_t> values(count);
+  for (int32_t& v : values) {
+    state = state * leaps.of[1].multiplier + leaps.of[1].increment;
+    v = static_cast<int32_t>((state >> 16) & 0x7FFF);
+  }
+  return values;
+}
+
+std::vector<size_t> DrawCounts() {
+  std::vector<size_t> counts;
+  for (size_t n = 0; n <= kLongestRun; ++n) counts.push_back(n);
+  for (size_t n : {size_t{95}, size_t{96}, size_t{97}, size_t{1000}}) counts.push_back(n);
+  return counts;
+}
+
+TEST_P(KernelSet, DrawRandomsStepsTheGeneratorAsSingleSteps) {
+  for (const RandomLeaps& leaps : kGenerators) {
+    for (uint32_t start : kStates) {
+      for (size_t count : DrawCounts()) {
+        uint32_t expectedState = start, state = start;
+        const std::vector<int32_t> expected = SingleSteps(expectedState, leaps, count);
+        std::vector<int32_t> values(count, -1);  // exactly sized: nothing written past it
+        kernels().drawRandoms(values.data(), count, state, leaps);
+        ASSERT_EQ(values, expected) << "start " << start << ", count " << count;
+        ASSERT_EQ(state, expectedState) << "start " << start << ", count " << count;
+      }
+    }
+  }
+}
+
+TEST_P(KernelSet, AddDrawnGreyNoiseDrawsOneValueForEachPixel) {
+  for (const RandomLeaps& leaps : kGenerators) {
+    for (int32_t amplitude : {28, 96, -100, 100000}) {
+      const GreyNoisePlan plan = PlanGreyNoise(amplitude);
+      for (size_t count : DrawCounts()) {
+        const size_t offset = count % kOffsets;
+        uint32_t expectedState = kStates[count % std::size(kStates)], state = expectedState;
+        const std::vector<int32_t> values = SingleSteps(expectedState, leaps, count);
+        const SourceRun source(offset, count);
+        TargetRun run(offset, count, Picture(count, 0));
+        kernels().addDrawnGreyNoise(run.data(), source.at(offset), count, plan, state, leaps);
+        Picture expected(offset, 0x5A5A5A5Au);
+        for (size_t i = 0; i < count; ++i) {
+          expected.push_back(Noisy(source.at(offset)[i], PlainNoise(values[i], amplitude)));
+        }
+        ASSERT_EQ(run.Contents(), expected) << "amplitude " << amplitude << ", count " << count;
+        ASSERT_TRUE(run.buffer.GuardsIntact());
+        ASSERT_EQ(state, expectedState) << "amplitude " << amplitude << ", count " << count;
       }
     }
   }

@@ -1,7 +1,5 @@
 #include "effects/planar/CNoiseEffect.h"
 
-#include <algorithm>
-
 #include "frame/Random.h"
 #include "raster/Convert.h"
 #include "raster/FastPath.h"
@@ -20,19 +18,13 @@ uint32_t AddGrey(uint32_t pixel, int32_t noise) {
   return result;
 }
 
-// The fast path draws the random values of this many pixels at a time, then adds their noise
-// while copying those pixels from the picture.
-constexpr size_t kNoiseBlock = 1024;
-
+// The picture copied into the target with its noise added, each pixel's random value drawn
+// from the library's generator in turn, in one pass.
 void CopyWithNoise(uint32_t* target, const uint32_t* source, size_t count, int32_t amplitude) {
-  const auto addNoise = FastRunKernels().addGreyNoise;
   const GreyNoisePlan plan = PlanGreyNoise(amplitude);
-  int32_t values[kNoiseBlock];
-  for (size_t done = 0; done < count; done += kNoiseBlock) {
-    const size_t n = std::min(kNoiseBlock, count - done);
-    NextRandoms(values, n);
-    addNoise(target + done, source + done, values, n, plan);
-  }
+  uint32_t state = RandomState();
+  FastRunKernels().addDrawnGreyNoise(target, source, count, plan, state, RandomStepLeaps());
+  SeedRandom(state);
 }
 
 }  // namespace

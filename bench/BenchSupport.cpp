@@ -54,10 +54,8 @@ void OpenCvWarp(benchmark::State& state, int width, int height) {
   const cv::Mat source(height, width, CV_8UC4, pixels.data());
   cv::Mat target(height, width, CV_8UC4);
   const QuadF quad = TurnedCard(width, height);
-  const cv::Point2f from[4] = {{0, 0},
-                               {float(width - 1), 0},
-                               {float(width - 1), float(height - 1)},
-                               {0, float(height - 1)}};
+  const cv::Point2f from[4] = {
+      {0, 0}, {float(width - 1), 0}, {float(width - 1), float(height - 1)}, {0, float(height - 1)}};
   const cv::Point2f to[4] = {{quad.p0.x, quad.p0.y},
                              {quad.p1.x, quad.p1.y},
                              {quad.p2.x, quad.p2.y},
@@ -103,7 +101,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.run_type != Run::RT_Iteration) continue;
     std::string name = run.benchmark_name();
     const std::string manual = "/manual_time";
-    if (name.size() > manual.size() && name.compare(name.size() - manual.size(), manual.size(), manual) == 0) {
+    if (name.size() > manual.size() &&
+        name.compare(name.size() - manual.size(), manual.size(), manual) == 0) {
       name.erase(name.size() - manual.size());
     }
     if (run.error_occurred) {
@@ -112,7 +111,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
       continue;
     }
     milliseconds[name] =
-        run.iterations ? run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations) : -1;
+        run.iterations ? run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations)
+                       : -1;
   }
 }
 
@@ -123,7 +123,8 @@ double TableReporter::Ms(const std::string& name) const {
 
 void TableReporter::PrintTable(const std::vector<std::string>& sizeNames) const {
   std::printf("\n%-5s %-24s %-4s", "type", "class", "dir");
-  for (const std::string& size : sizeNames) std::printf(" %12s %8s", (size + " ms").c_str(), "x floor");
+  for (const std::string& size : sizeNames)
+    std::printf(" %12s %8s", (size + " ms").c_str(), "x floor");
   std::printf("\n");
   for (uint32_t type = kFirstType; type <= kLastType; ++type) {
     for (const char* direction : {"in", "out"}) {

@@ -87,7 +87,8 @@ void RegisterAll() {
     RegisterPeerBenchmarks(size.width, size.height, suffix);
     for (uint32_t type = kFirstType; type <= kLastType; ++type) {
       for (bool show : {true, false}) {
-        const std::string name = "effect/" + std::to_string(type) + (show ? "/in" : "/out") + suffix;
+        const std::string name =
+            "effect/" + std::to_string(type) + (show ? "/in" : "/out") + suffix;
         benchmark::RegisterBenchmark(name.c_str(), PlayEffect, type, show, size)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -44,7 +44,14 @@ class ChaoticHost : public IAnimationCallback {
     const int32_t width = 1 + Next() % 23, height = 1 + Next() % 17;
     auto& buffer = buffers[key];
     buffer = VariedPicture(width, height);
-    AnimationParam param{key, 0, 0, width, height, buffer.data(), 1 + Next() % 80, Next() % 3,
+    AnimationParam param{key,
+                         0,
+                         0,
+                         width,
+                         height,
+                         buffer.data(),
+                         1 + Next() % 80,
+                         Next() % 3,
                          static_cast<int32_t>(Next() & 1)};
     const int added = manager->AddAnimation(&param);
     if (added) {
@@ -147,7 +154,7 @@ std::vector<Picture> PlayMix() {
   for (size_t i = 0; i < 4; ++i) targets.push_back(VariedPicture(31, 17));
   IUIAnimation* manager = GetAnimation();
   for (size_t i = 0; i < 4; ++i) {
-    AnimationParam param{static_cast<uint32_t>(i), 0, 0, 31, 17, targets[i].data(), types[i], 1,
+    AnimationParam param{static_cast<uint32_t>(i),   0, 0, 31, 17, targets[i].data(), types[i], 1,
                          static_cast<int32_t>(i & 1)};
     manager->AddAnimation(&param);
   }

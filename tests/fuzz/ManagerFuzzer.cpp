@@ -103,9 +103,15 @@ void Session::Add() {
   const size_t count = static_cast<size_t>(width) * height;
   target->storage.assign(count + 2 * kGuard, kSentinel);
   for (size_t i = 0; i < count; ++i) target->pixels()[i] = static_cast<uint32_t>(i * 2654435761u);
-  AnimationParam param{static_cast<uint32_t>(input.Byte() & 3), 0, 0, width, height,
-                       target->pixels(), static_cast<uint32_t>(input.Byte() % 84),
-                       static_cast<uint32_t>(input.Byte() % 4), input.Byte() & 1};
+  AnimationParam param{static_cast<uint32_t>(input.Byte() & 3),
+                       0,
+                       0,
+                       width,
+                       height,
+                       target->pixels(),
+                       static_cast<uint32_t>(input.Byte() % 84),
+                       static_cast<uint32_t>(input.Byte() % 4),
+                       input.Byte() & 1};
   manager->AddAnimation(&param);
   targets.push_back(std::move(target));
 }

@@ -6,7 +6,7 @@
 namespace testing_support {
 namespace {
 
-thread_local uint64_t failAt = 0;     // 0: disarmed
+thread_local uint64_t failAt = 0;  // 0: disarmed
 thread_local uint64_t counted = 0;
 thread_local bool failed = false;
 
@@ -37,15 +37,22 @@ void FailNthAllocation(uint64_t n) {
   failed = false;
 }
 
-uint64_t AllocationsSinceArmed() { return counted; }
+uint64_t AllocationsSinceArmed() {
+  return counted;
+}
 
-bool AllocationFailureHappened() { return failed; }
+bool AllocationFailureHappened() {
+  return failed;
+}
 
 }  // namespace testing_support
 
-
-void* operator new(std::size_t size) { return testing_support::Allocate(size, true); }
-void* operator new[](std::size_t size) { return testing_support::Allocate(size, true); }
+void* operator new(std::size_t size) {
+  return testing_support::Allocate(size, true);
+}
+void* operator new[](std::size_t size) {
+  return testing_support::Allocate(size, true);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return testing_support::Allocate(size, false);
@@ -60,9 +67,21 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}

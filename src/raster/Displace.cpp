@@ -52,11 +52,18 @@ void PaintDisplaced(uint32_t* target, const uint32_t* source, int32_t width, int
     ClearRect(target, stride, window.left, window.top, window.right, window.bottom);
     return;
   }
-  // Whole rows above and below the covered block, then the strips beside it.
-  ClearRect(target, stride, window.left, window.top, window.right, rows.first);
-  ClearRect(target, stride, window.left, rows.end, window.right, window.bottom);
-  ClearRect(target, stride, window.left, rows.first, columns.first, rows.end);
-  ClearRect(target, stride, columns.end, rows.first, window.right, rows.end);
+  // Whole rows above and below the covered block, then the strips beside it. Where the block
+  // is narrower than half of whole picture rows, one fill of its rows, which lie one after
+  // another in memory, and the copy over it cost less than the strips row by row.
+  const bool wholeRows = window.left == 0 && window.right == width;
+  if (wholeRows && 2 * static_cast<int64_t>(columns.end - columns.first) < width) {
+    ClearRect(target, stride, window.left, window.top, window.right, window.bottom);
+  } else {
+    ClearRect(target, stride, window.left, window.top, window.right, rows.first);
+    ClearRect(target, stride, window.left, rows.end, window.right, window.bottom);
+    ClearRect(target, stride, window.left, rows.first, columns.first, rows.end);
+    ClearRect(target, stride, columns.end, rows.first, window.right, rows.end);
+  }
   CopyRect(target, stride, columns.first, rows.first, columns.end, rows.end, source, stride,
            static_cast<int32_t>(columns.first - shiftColumns),
            static_cast<int32_t>(rows.first - shiftRows));

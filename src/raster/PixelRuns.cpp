@@ -103,7 +103,28 @@ void Store4(void* at, __m128i value) {
   _mm_storeu_si128(static_cast<__m128i*>(at), value);
 }
 
+// Long runs go to memcpy, which copies them faster than vector stores, except where the
+// target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted rows
+// of the slides place them: there each load of the source waits for a recent store of the
+// target at the same place in a page, and memcpy slows down by several times while the
+// vector loop does not.
+bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count) {
+  constexpr size_t kLongRun = 256;
+  constexpr uintptr_t kPage = 4096, kNear = 64;
+  const uintptr_t ahead =
+      (reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(source)) & (kPage - 1);
+  return count >= kLongRun && ahead >= kNear;
+}
+
 void CopySse2(uint32_t* target, const uint32_t* source, size_t count) {
+  if (CopiesWellWithMemcpy(target, source, count)) {
+    std::memcpy(target, source, count * 4);
+    return;
+  }
+  if (count < 4) {
+    for (size_t i = 0; i < count; ++i) target[i] = source[i];
+    return;
+  }
   size_t i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m128i a = Load4(source + i), b = Load4(source + i + 4);
@@ -114,7 +135,9 @@ void CopySse2(uint32_t* target, const uint32_t* source, size_t count) {
     Store4(target + i + 12, d);
   }
   for (; i + 4 <= count; i += 4) Store4(target + i, Load4(source + i));
-  for (; i < count; ++i) target[i] = source[i];
+  // The last pixels as the last four, again where they overlap the ones copied: the runs do
+  // not overlap each other, so a pixel copied twice gets the same value.
+  if (i < count) Store4(target + count - 4, Load4(source + count - 4));
 }
 
 void ScaleAlphaSse2(uint32_t* pixels, size_t count, int32_t k) {
@@ -183,13 +206,33 @@ UIANIM_RASTER_TARGET_AVX2 void Store8(void* at, __m256i value) {
 }
 
 UIANIM_RASTER_TARGET_AVX2 void CopyAvx2(uint32_t* target, const uint32_t* source, size_t count) {
+  if (CopiesWellWithMemcpy(target, source, count)) {
+    std::memcpy(target, source, count * 4);
+    return;
+  }
+  if (count < 16) {
+    if (count >= 8) {
+      // Two runs of eight that overlap: the runs do not overlap each other, so a pixel copied
+      // twice gets the same value.
+      const __m256i first = Load8(source), last = Load8(source + count - 8);
+      Store8(target, first);
+      Store8(target + count - 8, last);
+      return;
+    }
+    CopySse2(target, source, count);
+    return;
+  }
   size_t i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m256i a = Load8(source + i), b = Load8(source + i + 8);
     Store8(target + i, a);
     Store8(target + i + 8, b);
   }
-  CopySse2(target + i, source + i, count - i);
+  if (i < count) {
+    const __m256i a = Load8(source + count - 16), b = Load8(source + count - 8);
+    Store8(target + count - 16, a);
+    Store8(target + count - 8, b);
+  }
 }
 
 UIANIM_RASTER_TARGET_AVX2 void ScaleAlphaAvx2(uint32_t* pixels, size_t count, int32_t k) {

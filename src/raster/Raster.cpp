@@ -37,6 +37,12 @@ void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int3
   if (right <= left || bottom <= top) return;
   if (FastPathsEnabled()) {
     const size_t count = static_cast<size_t>(right - left);
+    if (left == 0 && static_cast<int64_t>(right) * 4 == stride) {
+      // Whole rows lie one after another: one fill of the block.
+      std::memset(PixelAt(buffer, stride, 0, top), 0,
+                  count * 4 * static_cast<size_t>(bottom - top));
+      return;
+    }
     for (int32_t row = top; row < bottom; ++row) {
       ClearRowFast(PixelAt(buffer, stride, left, row), count);
     }
@@ -53,8 +59,8 @@ void CopyRect(uint32_t* destination, int32_t destinationStride, int32_t left, in
               int32_t sourceLeft, int32_t sourceTop) {
   if (right <= left || bottom <= top) return;
   if (FastPathsEnabled()) {
-    // The library's own row copy: memcpy slows down by several times on some processors when
-    // the two rows lie at different offsets within a cache line, as shifted slides make them.
+    // The copy kernel of a row: memcpy where it is fast, a vector loop where the placement of
+    // the rows would slow memcpy down (shifted slides place them so).
     const auto copy = FastRunKernels().copy;
     const size_t count = static_cast<size_t>(right - left);
     for (int32_t row = 0; row < bottom - top; ++row) {

@@ -91,6 +91,29 @@ TEST_P(KernelSet, CopyWritesTheRunAndNothingElse) {
   }
 }
 
+// Long runs at every distance of the target past the source within a page, short and long:
+// the copy takes different routes by that distance.
+TEST_P(KernelSet, CopyIsExactWhereverTheLongRunsLie) {
+  for (size_t count : {size_t{255}, size_t{256}, size_t{300}, size_t{1030}}) {
+    for (size_t gap = 0; gap < 24; ++gap) {
+      for (size_t page : {size_t{0}, size_t{1024}}) {
+        // Source [0, count), target from count + gap + page: the same buffer, so the distance
+        // between them is known; the two runs never overlap.
+        const size_t at = count + gap + page;
+        GuardedBuffer buffer(at + count, 0);
+        const Picture picture = VariedPicture(static_cast<int32_t>(count), 1);
+        std::copy(picture.begin(), picture.end(), buffer.data());
+        kernels().copy(buffer.data() + at, buffer.data(), count);
+        Picture expected(at + count, 0);
+        std::copy(picture.begin(), picture.end(), expected.begin());
+        std::copy(picture.begin(), picture.end(), expected.begin() + static_cast<ptrdiff_t>(at));
+        ASSERT_EQ(buffer.Contents(), expected) << "count " << count << ", target at " << at;
+        ASSERT_TRUE(buffer.GuardsIntact());
+      }
+    }
+  }
+}
+
 TEST_P(KernelSet, ScaleAlphaMatchesThePlainForm) {
   for (int32_t k : kFactors) {
     for (size_t offset = 0; offset < kOffsets; ++offset) {

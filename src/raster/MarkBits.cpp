@@ -1,6 +1,7 @@
 #include "raster/MarkBits.h"
 
 #include "raster/CpuFeatures.h"
+#include "raster/PixelRuns.h"
 
 #if defined(UIANIM_RASTER_SSE2)
 #include <emmintrin.h>
@@ -17,6 +18,9 @@ namespace {
 // rounded once, a relative error below 3 x 2^-24, so the quotient of a product below 2^30 is
 // off by less than 192 / count: below 1 from this count on, with a wide margin.
 constexpr int32_t kLeastSingleQuotientCount = 1024;
+
+// Pairs drawn into a block of values at a time by the general form of MarkRandomPairs.
+constexpr int32_t kPairBlock = 512;
 
 struct Remainder {
   int32_t count;
@@ -133,6 +137,51 @@ UIANIM_RASTER_TARGET_AVX2 void PairIndicesAvx2(const int32_t* values, size_t pai
   PairIndicesSse2(values + 2 * j, pairs - j, r, indices + j);
 }
 
+// MarkRandomPairs in one pass: the generator, the products and their remainders for eight
+// pairs side by side in vectors, then the tests and sets of their marks one after another.
+// Lane j of the first vector holds the state of value 2 j + 1 of the round, lane j of the
+// second that of value 2 j + 2, and each round leaps them 16 steps. For counts from
+// kLeastSingleQuotientCount to kMostVectorPairCount; pairs is a multiple of 8, at least 8.
+UIANIM_RASTER_TARGET_AVX2 int32_t MarkRandomPairsAvx2(uint64_t* words, const Remainder& r,
+                                                      int32_t pairs, uint32_t& state,
+                                                      const RandomLeaps& leaps) {
+  alignas(32) uint32_t firsts[8], seconds[8];
+  for (uint32_t j = 0; j < 8; ++j) {
+    firsts[j] = leaps.of[2 * j + 1].Of(state);
+    seconds[j] = leaps.of[2 * j + 2].Of(state);
+  }
+  __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(firsts));
+  __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(seconds));
+  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(leaps.of[16].multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int>(leaps.of[16].increment));
+  const __m256i valueMask = _mm256_set1_epi32(0x7FFF);
+  const __m256i count = _mm256_set1_epi32(r.count);
+  const __m256i countLess1 = _mm256_set1_epi32(r.count - 1);
+  const __m256 reciprocal = _mm256_set1_ps(r.singleReciprocal);
+  int32_t fresh = 0;
+  for (int32_t j = 0;;) {
+    const __m256i x =
+        _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(first, 16), valueMask),
+                           _mm256_and_si256(_mm256_srli_epi32(second, 16), valueMask));
+    const __m256i quotient = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), reciprocal));
+    __m256i remainder = _mm256_sub_epi32(x, _mm256_mullo_epi32(quotient, count));
+    remainder = _mm256_add_epi32(
+        remainder, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), remainder), count));
+    remainder = _mm256_sub_epi32(
+        remainder, _mm256_and_si256(_mm256_cmpgt_epi32(remainder, countLess1), count));
+    alignas(32) int32_t indices[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(indices), remainder);
+    for (int32_t lane = 0; lane < 8; ++lane) fresh += SetMarkBit(words, indices[lane]);
+    j += 8;
+    if (j == pairs) break;
+    first = _mm256_add_epi32(_mm256_mullo_epi32(first, multiplier), increment);
+    second = _mm256_add_epi32(_mm256_mullo_epi32(second, multiplier), increment);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(seconds), second);
+  state = seconds[7];
+  return fresh;
+}
+
 #endif  // UIANIM_RASTER_AVX2
 
 }  // namespace
@@ -180,4 +229,51 @@ uint64_t PackMarkWord(const uint8_t* marks, size_t count, size_t w) {
 void PackMarks(const uint8_t* marks, size_t count, uint64_t* words) {
   const size_t wordCount = MarkWordCount(count);
   for (size_t w = 0; w < wordCount; ++w) words[w] = PackMarkWord(marks, count, w);
+}
+
+void UnpackMarks(const uint64_t* words, size_t count, uint8_t* marks) {
+  for (size_t i = 0; i < count; ++i)
+    marks[i] = static_cast<uint8_t>((words[i / 64] >> (i % 64)) & 1);
+}
+
+int32_t NextUnmarked(const uint64_t* words, int32_t count, int32_t from) {
+  const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
+  size_t w = static_cast<uint32_t>(from) / 64;
+  // The unmarked pixels of the first word from from on, then whole words, round to the start.
+  uint64_t unmarked = ~words[w] & (~uint64_t{0} << (static_cast<uint32_t>(from) % 64));
+  for (;;) {
+    if (unmarked) {
+      const int64_t index = static_cast<int64_t>(64 * w) + LowestSetBit(unmarked);
+      // The bits past the last pixel are never marked: past them, go on at pixel 0.
+      if (index < count) return static_cast<int32_t>(index);
+    }
+    w = w + 1 == wordCount ? 0 : w + 1;
+    unmarked = ~words[w];
+  }
+}
+
+int32_t MarkRandomPairs(uint64_t* words, int32_t count, int32_t pairs, uint32_t& state,
+                        const RandomLeaps& leaps) {
+  const Remainder r{count, 1.0 / static_cast<double>(count),
+                    static_cast<float>(1.0 / static_cast<double>(count))};
+  int32_t fresh = 0;
+#if defined(UIANIM_RASTER_AVX2)
+  if (Avx2Enabled() && count >= kLeastSingleQuotientCount && count <= kMostVectorPairCount &&
+      pairs >= 8) {
+    const int32_t vectorPairs = pairs - pairs % 8;
+    fresh += MarkRandomPairsAvx2(words, r, vectorPairs, state, leaps);
+    pairs -= vectorPairs;
+  }
+#endif
+  int32_t values[2 * kPairBlock];
+  int32_t indices[kPairBlock];
+  const auto drawRandoms = FastRunKernels().drawRandoms;
+  while (pairs > 0) {
+    const int32_t block = pairs < kPairBlock ? pairs : kPairBlock;
+    drawRandoms(values, static_cast<size_t>(2 * block), state, leaps);
+    PairIndices(values, static_cast<size_t>(block), count, indices);
+    for (int32_t j = 0; j < block; ++j) fresh += SetMarkBit(words, indices[j]);
+    pairs -= block;
+  }
+  return fresh;
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/RandomLeaps.h"
+
 // The largest count that PairIndices serves with vectors; larger ones take the scalar form.
 constexpr int32_t kMostVectorPairCount = 1 << 30;
 
@@ -52,20 +54,32 @@ inline int LowestSetBit(uint64_t word) {
 #endif
 }
 
-// For every pixel marked in words but not in marks, in memory order: sets its byte in marks
-// to 1 and calls change(index).
+// For every pixel marked in words but not in before (the same marks as they were earlier), in
+// memory order: calls change(index).
 template <class Change>
-void ApplyNewMarks(uint8_t* marks, size_t count, const uint64_t* words, Change change) {
+void ForEachNewMark(const uint64_t* words, const uint64_t* before, size_t count, Change change) {
   const size_t wordCount = MarkWordCount(count);
   for (size_t w = 0; w < wordCount; ++w) {
-    uint64_t fresh = words[w] & ~PackMarkWord(marks, count, w);
+    uint64_t fresh = words[w] & ~before[w];
     while (fresh) {
-      const size_t index = 64 * w + static_cast<size_t>(LowestSetBit(fresh));
+      change(64 * w + static_cast<size_t>(LowestSetBit(fresh)));
       fresh &= fresh - 1;
-      marks[index] = 1;
-      change(index);
     }
   }
 }
+
+// Writes count marks of the bit form as bytes of 0 and 1.
+void UnpackMarks(const uint64_t* words, size_t count, uint8_t* marks);
+
+// The first pixel at or after from (going on at 0 after the last) that words does not mark.
+// At least one of the count pixels must be unmarked.
+int32_t NextUnmarked(const uint64_t* words, int32_t count, int32_t from);
+
+// Draws pairs pairs of values from the generator at state whose step leaps describes, as
+// one draw after another would, and marks pixel (r1 x r2) modulo count of each pair in words;
+// state is left as the draws leave it. Returns how many of the pairs marked a pixel that was
+// not marked before (a pixel that two of them pick counts once). count is at least 1.
+int32_t MarkRandomPairs(uint64_t* words, int32_t count, int32_t pairs, uint32_t& state,
+                        const RandomLeaps& leaps);
 
 #endif  // UIANIM_RASTER_MARKBITS_H

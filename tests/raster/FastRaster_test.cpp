@@ -279,8 +279,13 @@ TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
     for (size_t w = 0; w < MarkWordCount(count); ++w) {
       ASSERT_EQ(PackMarkWord(marks.data(), count, w), words[w]);
     }
-    // New marks in the bit form: SetMarkBit says which were new, ApplyNewMarks visits exactly
-    // those, in order, and sets their bytes.
+    std::vector<uint8_t> unpacked(count + 1, 0xEE);  // one byte past the end
+    UnpackMarks(words.data(), count, unpacked.data());
+    EXPECT_EQ(unpacked.back(), 0xEE) << "wrote past the bytes of " << count << " marks";
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(unpacked[i], marks[i] ? 1 : 0) << i;
+    // New marks in the bit form: SetMarkBit says which were new, ForEachNewMark visits exactly
+    // those, in order.
+    const std::vector<uint64_t> before = words;
     std::vector<size_t> fresh;
     for (int picks = 0; picks < 40 && count > 0; ++picks) {
       const int32_t index = cases.Below(static_cast<int32_t>(count));
@@ -292,12 +297,72 @@ TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
       if (wasNew) fresh.push_back(static_cast<size_t>(index));
     }
     std::sort(fresh.begin(), fresh.end());
-    std::vector<uint8_t> expected = marks;
-    for (size_t i : fresh) expected[i] = 1;
     std::vector<size_t> visited;
-    ApplyNewMarks(marks.data(), count, words.data(), [&](size_t i) { visited.push_back(i); });
+    ForEachNewMark(words.data(), before.data(), count, [&](size_t i) { visited.push_back(i); });
     EXPECT_EQ(visited, fresh);
-    EXPECT_EQ(marks, expected);
+  }
+}
+
+// The first unmarked pixel from a place on, going round past the last pixel, on marks that
+// leave one pixel, a few or many unmarked.
+TEST(MarkBits, NextUnmarkedGoesOnToTheFirstFreePixelAndRound) {
+  Cases cases;
+  for (int32_t count : {1, 2, 63, 64, 65, 130, 1000}) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint64_t> words(MarkWordCount(static_cast<size_t>(count)), 0);
+      std::vector<bool> marked(static_cast<size_t>(count), true);
+      const int32_t free = round % 3 == 0 ? 1 : cases.Between(1, count);
+      for (int32_t k = 0; k < free; ++k) marked[static_cast<size_t>(cases.Below(count))] = false;
+      for (int32_t i = 0; i < count; ++i) {
+        if (marked[static_cast<size_t>(i)]) SetMarkBit(words.data(), i);
+      }
+      if (std::all_of(marked.begin(), marked.end(), [](bool m) { return m; })) continue;
+      for (int32_t from = 0; from < count; ++from) {
+        int32_t expected = from;
+        while (marked[static_cast<size_t>(expected)]) expected = (expected + 1) % count;
+        ASSERT_EQ(NextUnmarked(words.data(), count, from), expected)
+            << "from " << from << " of " << count;
+      }
+    }
+  }
+}
+
+// Pairs drawn and marked in one pass against one draw after another: the same marks, the same
+// number of new ones and the same state afterwards, with and without the AVX2 code, on counts
+// either side of the changes of method and on numbers of pairs around the vector width.
+TEST(MarkBits, MarkRandomPairsMarksWhatSingleDrawsPick) {
+  const RandomLeaps leaps = MakeRandomLeaps(214013u, 2531011u);
+  for (bool avx2 : {true, false}) {
+    const ScopedAvx2 vectors(avx2);
+    for (int32_t count : {1, 7, 1023, 1024, 4097, 2073600, (1 << 25) - 1}) {
+      for (int32_t pairs : {0, 1, 7, 8, 9, 16, 67, 600, 1100}) {
+        const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
+        std::vector<uint64_t> words(wordCount, 0), expected(wordCount, 0);
+        // Some pixels marked already.
+        for (size_t w = 0; w < wordCount; w += 3) words[w] = expected[w] = 0x9249249249249249u;
+        if (count % 64) {
+          // No marks past the last pixel.
+          const uint64_t keep = (uint64_t{1} << (count % 64)) - 1;
+          words.back() &= keep;
+          expected.back() &= keep;
+        }
+        uint32_t state = 0x1234567u + static_cast<uint32_t>(pairs), expectedState = state;
+        int32_t expectedFresh = 0;
+        for (int32_t j = 0; j < pairs; ++j) {
+          expectedState = leaps.of[1].Of(expectedState);
+          const int32_t first = RandomValueOf(expectedState);
+          expectedState = leaps.of[1].Of(expectedState);
+          const int32_t second = RandomValueOf(expectedState);
+          expectedFresh += SetMarkBit(expected.data(), (first * second) % count);
+        }
+        const int32_t fresh = MarkRandomPairs(words.data(), count, pairs, state, leaps);
+        const std::string what = std::to_string(pairs) + " pairs among " + std::to_string(count) +
+                                 (avx2 ? "" : ", SSE2");
+        EXPECT_EQ(fresh, expectedFresh) << what;
+        EXPECT_EQ(state, expectedState) << what;
+        ASSERT_EQ(words, expected) << what;
+      }
+    }
   }
 }
 

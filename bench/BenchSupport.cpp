@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "frame/Factory.h"
 #include "projection/Geometry.h"
@@ -93,7 +94,8 @@ void RegisterPeerBenchmarks(int width, int height, const std::string& suffix) {
       ->Unit(benchmark::kMillisecond);
 }
 
-TableReporter::TableReporter() : ConsoleReporter(isatty(1) ? OO_ColorTabular : OO_Tabular) {}
+TableReporter::TableReporter(std::string mode)
+    : ConsoleReporter(isatty(1) ? OO_ColorTabular : OO_Tabular), mode(std::move(mode)) {}
 
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -122,7 +124,9 @@ double TableReporter::Ms(const std::string& name) const {
 }
 
 void TableReporter::PrintTable(const std::vector<std::string>& sizeNames) const {
-  std::printf("\n%-5s %-24s %-4s", "type", "class", "dir");
+  std::printf("\n%s, ms per frame, x floor = multiple of memset + memcpy of one frame\n",
+              mode.c_str());
+  std::printf("%-5s %-24s %-4s", "type", "class", "dir");
   for (const std::string& size : sizeNames)
     std::printf(" %12s %8s", (size + " ms").c_str(), "x floor");
   std::printf("\n");

@@ -20,7 +20,8 @@ void RegisterPeerBenchmarks(int width, int height, const std::string& suffix);
 // OpenCV ratios.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
-  TableReporter();
+  // mode: what the run measures (the paths and the vector code), printed with the table.
+  explicit TableReporter(std::string mode);
   void ReportRuns(const std::vector<Run>& runs) override;
   void PrintTable(const std::vector<std::string>& sizeNames) const;
   bool Failed() const { return failed; }
@@ -29,6 +30,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   double Ms(const std::string& name) const;
 
   std::map<std::string, double> milliseconds;  // per iteration; negative when skipped
+  std::string mode;
   bool failed = false;
 };
 

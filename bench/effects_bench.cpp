@@ -3,6 +3,9 @@
 //
 //   uianim_bench            full run at 1920x1080 and 800x600, then the summary table
 //   uianim_bench --smoke    every benchmark once on a small picture (CI)
+//   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 code, as
+//                           processors without AVX2 run it
+//   uianim_bench --plain    the same with the fast paths off: the straightforward loops
 // Other arguments go to Google Benchmark (for example --benchmark_filter=effect/30/).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,8 @@
 #include "BenchSupport.h"
 #include "frame/Animation.h"
 #include "frame/Factory.h"
+#include "raster/CpuFeatures.h"
+#include "raster/FastPath.h"
 
 namespace {
 
@@ -101,10 +106,14 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
-  bool smoke = false;
+  bool smoke = false, avx2 = true, fast = true;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) {
       smoke = true;
+    } else if (std::strcmp(argv[i], "--sse2") == 0) {
+      avx2 = false;
+    } else if (std::strcmp(argv[i], "--plain") == 0) {
+      fast = false;
     } else {
       args.push_back(argv[i]);
     }
@@ -114,10 +123,14 @@ int main(int argc, char** argv) {
     sizes = {{96, 64}};
     args.push_back(minTime);
   }
+  const ScopedAvx2 vectors(avx2);
+  const ScopedFastPaths paths(fast);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   RegisterAll();
-  TableReporter reporter;
+  TableReporter reporter(!fast           ? "plain paths"
+                         : Avx2Enabled() ? "fast paths, AVX2"
+                                         : "fast paths, SSE2");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable(sizes.size() == 2 ? std::vector<std::string>{"1920x1080", "800x600"}
                                         : std::vector<std::string>{SizeName(sizes[0])});

@@ -41,7 +41,7 @@ class CDissolveEffect : public CAnimation {
   int32_t pixelsPerFrame = 0;
   // The draws a frame makes by the rule alone. Without such a bound the last frames would
   // never end on very large pictures, whose pixels the products of two values below 32768
-  // do not all reach; at the usual sizes a frame draws fewer than a fifth as many.
+  // do not all reach; at the usual sizes a frame draws at most about a quarter as many.
   int64_t mostDrawsPerFrame = 0;
   int64_t drawsLeft = 0;  // in the current frame
 };

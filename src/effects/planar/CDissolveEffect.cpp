@@ -26,7 +26,8 @@ int CDissolveEffect::Init(const AnimationItem& item) {
   marks.assign(static_cast<size_t>(pixelCount), 0);
   markWords.assign(MarkWordCount(marks.size()), 0);
   shownWords.assign(markWords.size(), 0);
-  marksInWords = false;
+  // Both forms are empty and agree: call current the one that the first frame will use.
+  marksInWords = FastPathsEnabled();
   pixelsPerFrame = pixelCount / frameCount;
   mostDrawsPerFrame = kMostDrawsPerPick * pixelsPerFrame + kLeastDrawBound;
   SeedRandomFromTime();

@@ -58,16 +58,6 @@ std::vector<uint32_t> PanelPicture(int width, int height) {
   return pixels;
 }
 
-uint64_t Fnv1a64(const void* data, size_t size) {
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
 std::string Hex64(uint64_t value) {
   char text[17];
   for (int i = 15; i >= 0; --i, value >>= 4) text[i] = "0123456789abcdef"[value & 0xF];

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Checksum.h"
+
 // One straight-alpha pixel premultiplied, each colour byte rounded to the nearest.
 uint32_t Premultiply(uint32_t straight);
 
@@ -16,8 +18,7 @@ uint32_t Premultiply(uint32_t straight);
 // with a colour gradient, a grid, a translucent band and an arrow pointing to the last row.
 std::vector<uint32_t> PanelPicture(int width, int height);
 
-// FNV-1a 64 of size bytes, and a number as 16 hexadecimal digits.
-uint64_t Fnv1a64(const void* data, size_t size);
+// A number as 16 hexadecimal digits.
 std::string Hex64(uint64_t value);
 
 // Writes a picture whose row 0 is the bottom row as a PAM file (RGB_ALPHA, straight alpha,

@@ -1,5 +1,6 @@
 #include "CaseRecord.h"
 
+#include "Checksum.h"
 #include "UIAnimation.h"
 
 namespace {
@@ -67,16 +68,6 @@ struct CaseState {
 // Static and plain: nothing here needs a constructor to run before the entry point.
 uint32_t pool[kPoolPixels];
 CaseState states[kCaseCount];
-
-uint64_t Fnv1a64(const void* data, size_t size) {
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
 
 // Distinct colours and an alpha that is never 0, so that every drawing step changes bytes.
 void FillPicture(uint32_t* pixels, int32_t width, int32_t height, uint32_t seed) {

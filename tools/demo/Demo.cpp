@@ -171,8 +171,7 @@ void Demo::DrawCaption() {
   SetTextColor(canvas, RGB(236, 238, 244));
   const std::wstring lines = L"Type " + Number(options.type) + L": " +
                              Widen(EnglishName(options.type)) + L"\n" + catalogueLine + L"\n" +
-                             L"Left/Right: type   Space: replay   Esc: quit   " +
-                             Number(options.intervalMs) + L" ms a frame";
+                             L"Left/Right: type   Space: replay   Esc: quit   " + Intervals();
   RECT text = {strip.left + 6, strip.top + 3, strip.right - 6, strip.bottom - 2};
   DrawTextW(canvas, lines.c_str(), -1, &text, DT_LEFT | DT_TOP | DT_NOPREFIX);
   SelectObject(canvas, previousFont);
@@ -183,6 +182,12 @@ void Demo::DrawCaption() {
     uint32_t* row = bits + static_cast<size_t>(window.Height() - 1 - y) * window.Width();
     for (int x = strip.left; x < strip.right; ++x) row[x] |= 0xFF000000u;
   }
+}
+
+std::wstring Demo::Intervals() const {
+  std::wstring text;
+  for (const Panel& panel : panels) text += (text.empty() ? L"" : L", ") + Number(panel.intervalMs);
+  return text + L" ms a frame";
 }
 
 void Demo::UpdateNames() {

@@ -42,6 +42,7 @@ class Demo final : public IAnimationCallback {
   void Compose();
   void DrawCaption();
   void UpdateNames();
+  std::wstring Intervals() const;
   bool HandleKeys();
   void Linger(unsigned milliseconds);
   void HoldFrame();

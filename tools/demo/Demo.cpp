@@ -44,6 +44,17 @@ std::wstring Widen(const char* text) {
   return std::wstring(text, text + std::strlen(text));
 }
 
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+  }
+  return bytes;
+}
+
 std::wstring Number(unsigned value) {
   return std::to_wstring(value);
 }
@@ -262,11 +273,12 @@ uint64_t Demo::PanelChecksumInWindow(const Panel& panel) {
   return hash;
 }
 
-// What the window shows of the first panel after it came in, beside the picture it shows
-// when the effect ends on the picture (both premultiplied, as presented).
+// The names shown, and what the window shows of the first panel after it came in beside the
+// picture it shows when the effect ends on the picture (both premultiplied, as presented).
 void Demo::ReportLastFrameIn() {
   std::vector<uint32_t> expected(picture.size());
   for (size_t i = 0; i < picture.size(); ++i) expected[i] = Premultiply(picture[i]);
+  std::printf("names: %s; %s\n", EnglishName(options.type), Utf8(catalogueLine).c_str());
   std::printf("last frame in %s picture %s\n", Hex64(PanelChecksumInWindow(panels[0])).c_str(),
               Hex64(Fnv1a64(expected.data(), expected.size() * 4)).c_str());
   std::fflush(stdout);

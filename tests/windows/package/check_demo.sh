@@ -5,8 +5,9 @@
 #   check_demo.sh screenshot DEMO WORK WINE_RUN...
 #     in a fresh Xvfb server, the demo holds a frame of a panel enlarging as it comes in; a screenshot of the
 #     screen then shows, where the panel is, exactly that frame composited over the black
-#     background (it has both transparent and visible parts), and the last frame the window
-#     shows when the cube has come in is the picture.
+#     background (it has both transparent and visible parts), its names are the English one and
+#     the catalogue's decoded from GBK, and the last frame the window shows when the panel has
+#     come in is the picture.
 # WINE_RUN is cmake/wine-run.sh with its prefix. The demo runs where the archive put it, beside
 # its DLL; its files go to WORK.
 set -u
@@ -82,6 +83,9 @@ visible=$(convert held.pam -alpha extract -threshold 0 -format '%[fx:round(mean*
 different=$(compare -metric AE -fuzz 1% shown.png expected.png null: 2>&1)
 [ "$different" = 0 ] || fail "$different pixels of the screenshot differ from the held frame"
 
+# The catalogue name, decoded from GBK (code page 936) by the system: type 25 is 放大.
+grep -qx 'names: enlarge; Catalogue name: 放大' report.txt ||
+  fail "the demo does not show the type's names: $(cat report.txt)"
 last=$(sed -n 's/^last frame in \([0-9a-f]*\) picture \([0-9a-f]*\)$/\1 \2/p' report.txt)
 [ -n "$last" ] || fail "the demo did not report its last frame: $(cat demo.txt)"
 set -- $last

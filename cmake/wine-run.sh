@@ -14,7 +14,13 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono or Gecko installer, no desktop menu entries: nothing outside the prefix is touched.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+# Windows get no display, unless UIANIM_WINE_DISPLAY names an X display for them.
+unset WAYLAND_DISPLAY
+if [ -n "${UIANIM_WINE_DISPLAY-}" ]; then
+  export DISPLAY="$UIANIM_WINE_DISPLAY"
+else
+  unset DISPLAY
+fi
 
 if [ ! -f "$prefix/.uianim-ready" ]; then
   mkdir -p "$(dirname "$prefix")"

@@ -9,6 +9,10 @@
 // height pixels is stored row after row with no gap: the row stride is width x 4 bytes, row 0
 // first in memory. Which row is the top of the screen is the host's affair.
 //
+// Frames are straight alpha, like the picture. A host that presents them through a layered
+// window (UpdateLayeredWindow with AC_SRC_ALPHA) or AlphaBlend must premultiply each frame
+// into the bitmap it presents (colour x alpha / 255), not in the buffer the library draws in.
+//
 // Ownership: the host owns its AnimationParam block, its pixel buffer and its callback
 // object; the library only borrows them. The pixel buffer must stay valid, and keep its size,
 // until its animation has ended or been removed. The library copies the picture once, when

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev libopencv-dev
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
   chromium xvfb xauth imagemagick
-  g++-multilib mingw-w64 wine wine32:i386
+  g++-multilib mingw-w64 wine wine32:i386 llvm-14 lld-14 zip unzip
 )
 
 sudo_if_needed() {

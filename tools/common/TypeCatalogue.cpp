@@ -88,5 +88,5 @@ const std::string& TypeCatalogue::EntryAt(unsigned position) const {
 }
 
 const std::string& TypeCatalogue::DescriptionOf(unsigned type) const {
-  return EntryAt(type >= kFirstShiftedType ? type + 1 : type);
+  return EntryAt(DescribingEntry(type));
 }

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-constexpr unsigned kFirstType = 1;
-constexpr unsigned kLastType = 80;
-// The first type whose catalogue entry at its own position names another effect.
-constexpr unsigned kFirstShiftedType = 64;
+#include "TypeNames.h"
 
 // The class that draws a type (1 to 80); an empty string for any other number.
 const char* EffectClassName(unsigned type);
@@ -24,8 +21,7 @@ class TypeCatalogue {
 
   // The UTF-8 text of the catalogue entry at a position (1 to 80); empty outside that range.
   const std::string& EntryAt(unsigned position) const;
-  // The entry that describes what the type draws: the entry at the same position before type
-  // 64, the entry at the next position from 64 on (empty when there is none).
+  // The entry that describes what the type draws (see DescribingEntry); empty when none does.
   const std::string& DescriptionOf(unsigned type) const;
 
  private:

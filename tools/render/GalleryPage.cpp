@@ -15,6 +15,7 @@ p.notice { background: #fff6d8; border: 1px solid #e0c870; padding: 8px 12px; }
 .card { background: #fff; border: 1px solid #ccd; border-radius: 6px; padding: 8px; }
 .card h2 { font-size: 18px; margin: 0 0 4px; }
 .card .names, .card .class { font-size: 13px; margin: 2px 0; }
+.card .english { font-size: 14px; font-weight: bold; margin: 2px 0; }
 .card .class { font-family: monospace; color: #335; }
 .card .shifted { color: #864; }
 .pair { display: flex; gap: 8px; margin-top: 6px; }
@@ -123,7 +124,9 @@ std::string CardOf(unsigned type,
   };
   std::ostringstream html;
   html << "<section class=\"card\" id=\"type-" << type << "\">\n";
-  html << "<h2>" << type << "</h2>\n" << NamesOf(type, catalogue);
+  html << "<h2>" << type << "</h2>\n";
+  html << "<p class=\"english\">" << Escape(EnglishName(type)) << "</p>\n"
+       << NamesOf(type, catalogue);
   html << "<p class=\"class\">" << EffectClassName(type) << "</p>\n";
   html << "<div class=\"pair\">" << FigureOf(find(true), true, settings)
        << FigureOf(find(false), false, settings) << "</div>\n";

@@ -32,7 +32,7 @@ const char kUsage[] =
     "  --out FOLDER            where to write (default: the current folder); created if needed\n"
     "  --no-frames, --frames   leave out, or add, the PNG frames\n"
     "  --jobs N                animations rendered at once (default: one per processor)\n"
-    "  --list                  print the types, their catalogue names and classes\n"
+    "  --list                  print the types, their classes, English and catalogue names\n"
     "\n"
     "exit codes: 2 bad command line, 3 unreadable picture, 4 cannot write, 5 type refused by\n"
     "the library or animation failed, 130 interrupted\n";

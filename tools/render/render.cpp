@@ -110,8 +110,8 @@ void PrintList() {
   const TypeCatalogue catalogue;
   Picture probe = BuiltinPicture(32, 24);
   for (unsigned type = kFirstType; type <= kLastType; ++type) {
-    std::printf("%2u  %-22s %-9s %s", type, EffectClassName(type),
-                LibraryAccepts(probe, type, true) ? "available" : "refused",
+    std::printf("%2u  %-22s %-9s %-36s %s", type, EffectClassName(type),
+                LibraryAccepts(probe, type, true) ? "available" : "refused", EnglishName(type),
                 catalogue.DescriptionOf(type).c_str());
     if (type >= kFirstShiftedType) {
       std::printf("  (entry %u: %s)", type, catalogue.EntryAt(type).c_str());

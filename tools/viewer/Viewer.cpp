@@ -193,7 +193,8 @@ std::string Viewer::StatusLine() const {
 }
 
 std::string Viewer::DetailLine() const {
-  std::string line = EffectClassName(settings.type);
+  std::string line =
+      EffectClassName(settings.type) + std::string("  ") + EnglishName(settings.type);
   if (settings.panels) line += "   PANELS AT 1 2 3 AND 4 TIMES THE INTERVAL";
   if (!pendingDigits.empty()) line += "   GO TO TYPE " + pendingDigits + " (ENTER)";
   return line;
@@ -231,6 +232,7 @@ bool Viewer::RefreshOverlay() {
 void Viewer::UpdateTitle() {
   std::string title =
       "uianim-viewer: type " + std::to_string(settings.type) + " " + EffectClassName(settings.type);
+  title += std::string(" ") + EnglishName(settings.type);
   const std::string& name = catalogue.DescriptionOf(settings.type);
   if (!name.empty()) title += " \u201C" + name + "\u201D";
   title += settings.show ? ", in, " : ", out, ";

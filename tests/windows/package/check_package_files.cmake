@@ -1,0 +1,23 @@
+# Fails unless the archive ZIP holds exactly the SDK's files, under its top folder TOP.
+foreach(variable UNZIP ZIP TOP)
+  if(NOT ${variable})
+    message(FATAL_ERROR "${variable} is not set")
+  endif()
+endforeach()
+execute_process(COMMAND ${UNZIP} -Z1 ${ZIP} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot list ${ZIP}")
+endif()
+string(REGEX MATCHALL "[^\n]+" files "${listing}")
+list(SORT files)
+
+set(expected "")
+foreach(file LICENSE README.md bin/UIAnimation.dll bin/uianim-demo.exe include/UIAnimation.h
+             lib/UIAnimation.lib lib/libUIAnimation.dll.a)
+  list(APPEND expected ${TOP}/${file})
+endforeach()
+list(SORT expected)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "the archive holds\n  ${files}\ninstead of\n  ${expected}")
+endif()
+message(STATUS "${ZIP}: ${files}")

@@ -8,7 +8,6 @@
 set(CPACK_PACKAGE_NAME uianimation)
 set(CPACK_PACKAGE_VENDOR "UIAnimation")
 set(CPACK_PACKAGE_CONTACT "UIAnimation developers <maintainers@uianimation.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "transition animations drawn on the CPU")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
@@ -17,8 +16,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# dpkg-shlibdeps looks at the tools before the library's package exists: it finds the library
+# in the build tree, and the tools' dependency on libuianimation1 comes from the components.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 # The library's package declares its SONAME (the shlibs file), as a Debian library does.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libuianimation${PROJECT_VERSION_MAJOR})
@@ -27,18 +29,16 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME uianimation-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
 
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "transition animations drawn on the CPU (shared library)
- A host hands the library a 32-bit picture of a panel, an effect type (1 to 80), a time per
- frame and a direction; the library draws every frame into the host's buffer.")
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-    "transition animations drawn on the CPU (development files)
- The public header UIAnimation.h, the CMake package UIAnimation (target
- UIAnimation::uianimation) and the pkg-config file uianimation.pc.")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION
-    "transition animations drawn on the CPU (renderer and viewer)
- uianim-render writes every frame of an effect as PNG, animated WebP and contact sheets, and
- the gallery of all 80 types; uianim-viewer plays the effects in a window.")
+# The first line of each is the package's summary.
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "transition animations drawn on the CPU - shared library
+A host hands the library a 32-bit picture of a panel, an effect type (1 to 80), a time per
+frame and a direction; the library draws every frame into the host's own buffer.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "transition animations drawn on the CPU - development files
+The public header UIAnimation.h, the CMake package UIAnimation (imported target
+UIAnimation::uianimation) and the pkg-config file uianimation.pc.")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION "transition animations drawn on the CPU - renderer and viewer
+uianim-render writes the frames of any effect type as PNG files, an animated WebP and a
+contact sheet, or the gallery of all 80 types; uianim-viewer plays the effects in a window.")
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
 

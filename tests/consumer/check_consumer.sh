@@ -6,10 +6,7 @@
 #   check_consumer.sh PREFIX WORK_FOLDER
 set -eu
 prefix=$(cd "$1" && pwd) work=$2
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-version=$(sed -n 's/^project(uianimation VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
-major=${version%%.*}
+. "$(dirname "$0")/common.sh"
 fail() {
   echo "FAIL ($prefix): $*"
   exit 1

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev valgrind
   libgtest-dev libbenchmark-dev libopencv-dev
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
-  chromium xvfb xauth imagemagick fonts-wqy-microhei
+  chromium xvfb xauth imagemagick fontconfig fonts-wqy-microhei
   dpkg-dev devscripts file pkgconf
   g++-multilib mingw-w64 wine wine32:i386
 )

@@ -21,15 +21,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
   -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" >/dev/null
 ninja -C "$build"
 
-# Every compile keeps the exact arithmetic (no contraction into fused multiply-adds, no
-# fast-math) and gets the hardening.
+# Every compile gets dpkg's flags whole and keeps the exact arithmetic: no contraction into
+# fused multiply-adds (the last -ffp-contract is off), no fast-math.
 commands=$(grep '"command":' "$build/compile_commands.json")
 [ -n "$commands" ] || { echo "package-deb: no compile commands" >&2; exit 1; }
-bad=$(echo "$commands" | awk '{
+bad=$(echo "$commands" | awk -v dpkg=" $CXXFLAGS $CPPFLAGS " '{
   contract = ""
   for (i = 1; i <= NF; ++i) if ($i ~ /^-ffp-contract=/) contract = $i
   if (contract != "-ffp-contract=off" || / -ffast-math| -Ofast| -funsafe-math-optimizations/ ||
-      !/ -fstack-protector-strong / || !/ -D_FORTIFY_SOURCE=2 /) print
+      index($0, dpkg) == 0) print
 }')
 if [ -n "$bad" ]; then
   echo "package-deb: a compile lost the exactness or hardening flags:" >&2
@@ -51,8 +51,8 @@ mv "$build"/cpack/*.deb dist/
 # CET property, so no program or library linked on it has one (Debian's own packages fail the
 # same check); and, for the library alone, fortified functions: its only calls that fortify
 # could guard are memcpy, memmove and memset into buffers sized at run time, which
-# _FORTIFY_SOURCE=2 cannot check (hardening-check's manual names this false alarm). That every
-# compile had -D_FORTIFY_SOURCE=2 is checked above.
+# fortify cannot check (hardening-check's manual names this false alarm). That every compile
+# had dpkg's -D_FORTIFY_SOURCE is checked above.
 contents=$build/contents
 rm -rf "$contents" && mkdir -p "$contents"
 for deb in dist/libuianimation*_*.deb dist/uianimation-tools_*.deb; do

@@ -24,12 +24,14 @@ done
 # The library's package tells dpkg-shlibdeps of its users which package has the SONAME.
 dpkg-deb --ctrl-tarfile "$runtime" | tar -xO ./shlibs | grep -q "^libuianimation $major libuianimation$major " ||
   fail "the library's package has no shlibs entry for libuianimation.so.$major"
+# Whether the package depends on one whose whole name matches the pattern (a regular
+# expression: some names change between Debian releases, as libpng16-16 to libpng16-16t64).
 depends_on() {
-  dpkg-deb -f "$1" Depends | tr ',' '\n' | grep -q "^ *$2 "
+  dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$2"
 }
-depends_on "$runtime" libstdc++6 || fail "the library's package does not depend on libstdc++6"
+depends_on "$runtime" 'libstdc++6.*' || fail "the library's package does not depend on libstdc++"
 depends_on "$dev" "libuianimation$major" || fail "the development package does not depend on the library's"
-for package in "libuianimation$major" libsdl2-2.0-0 libpng16-16 libwebp7; do
+for package in "libuianimation$major" 'libsdl2.*' 'libpng16.*' 'libwebp[0-9].*'; do
   depends_on "$tools" "$package" || fail "the tools' package does not depend on $package"
 done
 

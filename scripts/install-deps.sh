@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev valgrind
   libgtest-dev libbenchmark-dev libopencv-dev
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
-  chromium xvfb xauth imagemagick
-  g++-multilib mingw-w64 wine wine32:i386 llvm-14 lld-14 zip unzip
+  chromium xvfb xauth imagemagick fontconfig fonts-wqy-microhei
+  dpkg-dev devscripts file pkgconf llvm-14 lld-14 zip unzip
+  g++-multilib mingw-w64 wine wine32:i386
 )
 
 sudo_if_needed() {

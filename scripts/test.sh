@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh Debian machine: installs what is needed, then builds and tests
 #   1. the optimised native build (unit tests, export check, tools end to end, benchmark smoke),
+#      installed into a folder and packaged as .deb files (a hardened build of the library and
+#      tools), both serving an outside host,
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. the native 32-bit build (layout checks and unit tests),
 #   4. the 32-bit Windows DLL under Wine, then the Windows SDK archive and, on the files taken
@@ -24,6 +26,13 @@ section "optimised build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build/release
 quiet_ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+section "install, Debian packages and an outside host"
+rm -rf build/install-check
+cmake --install build/release --prefix build/install-check/prefix >/dev/null
+sh tests/consumer/check_consumer.sh build/install-check/prefix build/install-check/consumer
+scripts/package-deb.sh build/package
+sh tests/consumer/check_packages.sh dist build/release build/install-check/packages
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUIANIM_SANITIZE=ON \

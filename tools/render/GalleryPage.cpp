@@ -17,6 +17,8 @@ p.notice { background: #fff6d8; border: 1px solid #e0c870; padding: 8px 12px; }
 .card .names, .card .class { font-size: 13px; margin: 2px 0; }
 .card .english { font-size: 14px; font-weight: bold; margin: 2px 0; }
 .card .class { font-family: monospace; color: #335; }
+:lang(zh-CN) { font-family: "Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
+  "Microsoft YaHei", "PingFang SC", sans-serif; }
 .card .shifted { color: #864; }
 .pair { display: flex; gap: 8px; margin-top: 6px; }
 figure { margin: 0; }
@@ -71,8 +73,10 @@ std::string Escape(const std::string& text) {
   return escaped;
 }
 
+// Catalogue entries are Chinese on an English page: marked so, the browser picks a CJK font.
 std::string Quoted(const std::string& entry) {
-  return entry.empty() ? "<i>(empty)</i>" : "&ldquo;" + Escape(entry) + "&rdquo;";
+  return entry.empty() ? "<i>(empty)</i>"
+                       : "&ldquo;<span lang=\"zh-CN\">" + Escape(entry) + "</span>&rdquo;";
 }
 
 std::string NamesOf(unsigned type, const TypeCatalogue& catalogue) {

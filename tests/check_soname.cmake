@@ -1,0 +1,13 @@
+# Fails unless the shared library's SONAME, as objdump -p shows it, is the one given.
+#   cmake -DLIBRARY=path/to/libuianimation.so -DSONAME=libuianimation.so.1 -P check_soname.cmake
+execute_process(COMMAND objdump -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${LIBRARY}")
+endif()
+if(NOT headers MATCHES "\n +SONAME +([^\n ]+)\n")
+  message(FATAL_ERROR "${LIBRARY} has no SONAME")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL SONAME)
+  message(FATAL_ERROR "${LIBRARY} has SONAME ${CMAKE_MATCH_1}, expected ${SONAME}")
+endif()
+message(STATUS "SONAME ${SONAME}")

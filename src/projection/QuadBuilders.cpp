@@ -73,7 +73,7 @@ struct PrismDepths {
 };
 
 PrismDepths PrismDepthsOf(float half) {
-  const float tangent = static_cast<float>(std::tan(0.5235987901687622));
+  const float tangent = static_cast<float>(kTangentOfPrismAngle);
   const float root3 = static_cast<float>(std::sqrt(3.0));
   const float a = static_cast<float>(static_cast<double>(tangent) * half);
   const float c = static_cast<float>(static_cast<double>(root3) * half - a);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the constants of src/raster/ElementaryMath.cpp, from exact integer arithmetic only.
+"""Prints the constants of src/raster/ElementaryConstants.h (and the prisms' tangent in
+src/projection/QuadBuilders.h), from exact integer arithmetic only.
 
 pi comes from Machin's formula, the arctangents and ln 2 from their power series, all in
 binary fixed point with far more bits than a double needs; every double printed is the
@@ -99,7 +100,6 @@ def main():
 
     # 2/pi in 32-bit words, most significant first: word w holds the bits of weights
     # 2^-(32w + 1) ... 2^-(32w + 32).
-    fixed = (2 << BITS) // pi_fixed(BITS) if False else None
     two_over_pi = (Fraction(2) / PI)
     scaled = (two_over_pi.numerator << 1216) // two_over_pi.denominator
     words = [(scaled >> (1216 - 32 * (w + 1))) & 0xFFFFFFFF for w in range(38)]

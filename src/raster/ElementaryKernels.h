@@ -5,8 +5,8 @@
 // once (the build forbids fused multiply-add and excess precision), and vector arithmetic
 // rounds lane by lane exactly as scalar arithmetic does.
 //
-// The templates are always inlined, so that a caller compiled for AVX2 runs them as AVX2 code;
-// they take and give vectors by reference, so that no vector crosses a function boundary.
+// The templates are always inlined, so that a caller compiled for AVX2 runs them as AVX2 code
+// and no vector crosses a function boundary.
 //
 // Error analysis (ulp: unit in the last place of the exact result, double precision):
 //   ReduceQuarterTurns: r = theta - k pi/2 with pi/2 in four parts; the first three have at
@@ -15,12 +15,14 @@
 //     multiple of pi/2 is still 2^-60.5 away (found by searching every quadrant), and hi + lo
 //     is r within 2^-130, that is within 2^-69 relative.
 //   SineCosineOfReduced: x + xl is split into xh (16 significant bits) and delta. xh^2, xh^3
-//     and xh^3 times the 5-bit head of -1/6 are exact, as is 1 - xh^2 / 2 with its rounding
-//     error; the Taylor series of sin and cos at xh are then summed to within 2^-60 relative
-//     (their remainders after x^17 / 17! and x^18 / 18! stay below 2^-62 for |x| <= 0.786), and
-//     the addition theorem with delta (|delta| <= 2^-16 |x|) costs less than 2^-62. The final
-//     addition rounds once: the results lie within 0.5 ulp plus about 0.04 ulp of the exact
-//     values (the largest share being the rounding of xh^4 / 24 in the cosine).
+//     and xh^3 times the 5-bit head of -1/6 are exact; xh^4 is the exact sum of two doubles,
+//     the larger of which times the 3-bit head of 1/24 is exact; the additions of these
+//     terms to xh and to 1 - xh^2 / 2 keep their rounding errors. The Taylor
+//     series of sin and cos at xh are then summed to within 2^-60 relative (their remainders
+//     after x^17 / 17! and x^18 / 18! stay below 2^-62 for |x| <= 0.786), and the addition
+//     theorem with delta (|delta| <= 2^-16 |x|) costs less than 2^-62. What is left unrounded
+//     beside the final addition is below 0.01 ulp: the results lie within 0.51 ulp of the
+//     exact values.
 #ifndef UIANIM_RASTER_ELEMENTARYKERNELS_H
 #define UIANIM_RASTER_ELEMENTARYKERNELS_H
 
@@ -28,6 +30,8 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "raster/ElementaryConstants.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 #define UIANIM_LANES_INLINE inline __attribute__((always_inline))
@@ -116,14 +120,9 @@ UIANIM_LANES_INLINE void TwoProduct(const V& a, const V& b, V& p, V& e) {
 // Reduction by quarter turns for |theta| <= kQuarterTurnLimit.
 
 constexpr double kQuarterTurnLimit = 0x1p20;
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 // Adding and removing 1.5 x 2^52 rounds a value below 2^51 to an integer, halves to even; the
 // sum's low mantissa bits are then that integer modulo 4.
 constexpr double kRoundingShifter = 0x1.8p52;
-constexpr double kHalfPi1 = 0x1.921fb544p0;
-constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
-constexpr double kHalfPi3 = 0x1.3198a2ep-69;
-constexpr double kHalfPi4 = 0x1.b839a252049c1p-104;
 
 // theta = k pi/2 + hi + lo, |hi + lo| <= pi/4 (1 + 2^-32), |lo| <= ulp(hi) / 2; shifted holds
 // kRoundingShifter + k, whose low bits give the quadrant.
@@ -143,7 +142,8 @@ UIANIM_LANES_INLINE void ReduceQuarterTurns(const V& theta, V& shifted, V& hi, V
 // ---------------------------------------------------------------------------------------
 // sin and cos of x + xl for |x| <= 0.786 (a quarter turn plus the rounding of the quadrant).
 
-// Taylor coefficients: sin x = x - x^3/6 + x^5 Tsin(x^2), cos x = 1 - x^2/2 + x^4 Tcos(x^2).
+// Taylor coefficients: sin x = x - x^3/6 + x^5 Tsin(x^2), cos x = 1 - x^2/2 + x^4/24 +
+// x^6 Tcos(x^2).
 // -1/6 is split into a head of 5 significant bits, whose products with 48-bit numbers are
 // exact, and the rest.
 constexpr double kSinHead = -21.0 / 128;
@@ -156,6 +156,9 @@ constexpr double kSin13 = 1.0 / 6227020800;
 constexpr double kSin15 = -1.0 / 1307674368000;
 constexpr double kSin17 = 1.0 / 355687428096000;
 constexpr double kCos4 = 1.0 / 24;
+// 1/24 split like -1/6: a head of 3 significant bits and the rest.
+constexpr double kCosHead = 5.0 / 128;
+constexpr double kCosRest = 1.0 / 384;
 constexpr double kCos6 = -1.0 / 720;
 constexpr double kCos8 = 1.0 / 40320;
 constexpr double kCos10 = -1.0 / 3628800;
@@ -179,14 +182,20 @@ UIANIM_LANES_INLINE void SineCosineOfReduced(const V& x, const V& xl, V& sine, V
   V sinHi, sinError;
   FastTwoSum(xh, z3 * kSinHead, sinHi, sinError);
   const V sinTail = sinError + z3 * (kSinRest + z * sinSeries);
-  // cos xh = (1 - z / 2) + z^2 Tcos(z); z / 2 is exact, the subtraction's error is kept.
+  // cos xh = (1 - z / 2) + z^2 / 24 + z^3 Tcos(z). z / 2 is exact; z^2 = zz + zzRest exactly
+  // (z splits into two 16-bit halves), and zz, of at most 48 bits, times the 3-bit head of
+  // 1/24 is exact too. Both additions keep their rounding errors.
+  V zHi, zLo;
+  Split<37>(z, zHi, zLo);
+  const V zz = zHi * zHi + 2.0 * zHi * zLo;
+  const V zzRest = zLo * zLo;
   const V cosSeries =
-      kCos4 +
-      z * (kCos6 +
-           z * (kCos8 + z * (kCos10 + z * (kCos12 + z * (kCos14 + z * (kCos16 + z * kCos18))))));
-  V cosHi, cosError;
-  FastTwoSum(Splat<V>(1.0), -(z * 0.5), cosHi, cosError);
-  const V cosTail = cosError + (z * z) * cosSeries;
+      kCos6 + z * (kCos8 + z * (kCos10 + z * (kCos12 + z * (kCos14 + z * (kCos16 + z * kCos18)))));
+  V cosHalf, cosHalfError, cosHi, cosError;
+  FastTwoSum(Splat<V>(1.0), -(z * 0.5), cosHalf, cosHalfError);
+  FastTwoSum(cosHalf, zz * kCosHead, cosHi, cosError);
+  const V cosTail =
+      (cosHalfError + cosError) + (zz * kCosRest + zzRest * kCos4 + z * z * z * cosSeries);
   // sin(xh + delta) = S + (C sin delta + S (cos delta - 1)), cos(xh + delta) = C + (C (cos
   // delta - 1) - S sin delta); delta^4 / 24 and delta^5 / 120 are below 2^-64 |x|.
   const V sinXh = sinHi + sinTail, cosXh = cosHi + cosTail;

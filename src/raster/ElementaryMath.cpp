@@ -12,14 +12,6 @@ using namespace elementary;
 
 namespace {
 
-// The constants come from exact integer arithmetic (scripts/elementary-constants.py); the
-// tests check them by other means. Pairs are double-doubles: the nearest double, then the
-// nearest double to what it leaves.
-constexpr double kHalfPiHi = 0x1.921fb54442d18p+0, kHalfPiLo = 0x1.1a62633145c07p-54;
-constexpr double kPiHi = 0x1.921fb54442d18p+1, kPiLo = 0x1.1a62633145c07p-53;
-constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
-constexpr double kThreeQuarterPi = 0x1.2d97c7f3321d2p+1;
-
 uint64_t BitsOf(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -69,17 +61,6 @@ SineCosine Rotate(uint64_t quadrant, double s, double c) {
 
 // ---------------------------------------------------------------------------------------
 // Exact reduction of large angles (Payne and Hanek).
-
-// 2/pi in 32-bit words, most significant first: word w holds the bits of weights
-// 2^-(32w + 1) to 2^-(32w + 32). 1216 bits: enough for the largest double (2^1024), whose
-// product with 2/pi needs the bits from weight 2^-969 on.
-constexpr int kTwoOverPiWordCount = 38;
-constexpr uint32_t kTwoOverPiWords[kTwoOverPiWordCount] = {
-    0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599, 0x3C439041, 0xFE5163AB, 0xDEBBC561,
-    0xB7246E3A, 0x424DD2E0, 0x06492EEA, 0x09D1921C, 0xFE1DEB1C, 0xB129A73E, 0xE88235F5, 0x2EBB4484,
-    0xE99C7026, 0xB45F7E41, 0x3991D639, 0x835339F4, 0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F,
-    0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF, 0x27CB09B7, 0x4F463F66, 0x9E5FEA2D, 0x7527BAC7, 0xEBE5F17B,
-    0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08, 0x56033046, 0xFC7B6BAB};
 
 // The 2/pi bits multiplied with the mantissa: 224 of them, of which at least 190 lie below
 // the binary point of the product; the table bits left out change it by less than 2^-137.
@@ -163,19 +144,6 @@ QuarterTurns ReduceLargeAngle(double angle) {
 // ---------------------------------------------------------------------------------------
 // Arctangent.
 
-// atan(k / 8), k = 0 to 8.
-constexpr double kArcTangentOfEighths[9][2] = {
-    {0, 0},
-    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
-    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
-    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
-    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
-    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
-    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
-    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
-    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
-};
-
 // atan v = v + v^3 (-1/3 + v^2/5 - ... - v^12/15) for |v| <= 1/16 (1 + 2^-50): the terms
 // left out are below v^17 / 17 < 2^-68 |v|.
 double ArcTangentSeries(double w) {
@@ -188,7 +156,10 @@ double ArcTangentSeries(double w) {
 // (uLo within an ulp of uHi). With c = k / 8 the nearest eighth,
 // atan u = atan c + atan v, v = (u - c) / (1 + u c), |v| <= 1/16.
 void ArcTangentOfUnit(double uHi, double uLo, double& hi, double& lo) {
-  const int k = static_cast<int>(uHi * 8 + 0.5);
+  // The nearest eighth from the exact 8 uHi (adding a half first could round up past it).
+  const double eighths = uHi * 8;
+  int k = static_cast<int>(eighths);
+  if (eighths - k >= 0.5) ++k;
   double vHi = uHi, vLo = uLo;
   if (k != 0) {
     const double c = k * 0.125;
@@ -210,12 +181,6 @@ void ArcTangentOfUnit(double uHi, double uLo, double& hi, double& lo) {
 
 // ---------------------------------------------------------------------------------------
 // Exponential.
-
-constexpr double kInverseLn2 = 0x1.71547652b82fep+0;
-// ln 2 in two parts; the first has 42 significant bits, so its products with |k| < 2^11 are
-// exact, and the two leave ln 2 short by less than 2^-101.
-constexpr double kLn2Hi = 0x1.62e42fefa38p-1;
-constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
 
 // (e^r - 1 - r - r^2/2) / r^3 for |r| <= 0.347: Taylor terms to r^14 / 14!; the rest is below
 // 0.347^15 / 15! e^0.347 < 2^-62.
@@ -297,8 +262,9 @@ double ArcTangent2(double y, double x) {
     double numerator = steep ? ax : ay, denominator = steep ? ay : ax;
     double hi, lo = 0;
     hi = numerator / denominator;
-    if (hi >= kTinyAngle) {
-      // The ratio is at least 2^-27, so both stay normal when scaled into the range where the
+    // Below 2^-30 atan(ratio) differs from the rounded ratio by less than 2^-61.6 relative.
+    if (hi >= 0x1p-30) {
+      // The ratio is at least 2^-30, so both stay normal when scaled into the range where the
       // exact products cannot overflow or underflow.
       const double scale = denominator > 0x1p500 ? 0x1p-600 : denominator < 0x1p-500 ? 0x1p600 : 1;
       numerator *= scale;

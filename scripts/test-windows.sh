@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The 32-bit Windows DLL, cross-built with mingw-w64 in a clean build/mingw and tested under
 # Wine: the unit tests, the DLL's exports and imports, a host loading the DLL, and its frames
-# compared with those of the native library (built in build/win-native).
+# compared with those of the native 64-bit library (built in build/frame-reference).
 # Needs Debian's mingw-w64, wine, wine32 (i386), cmake, ninja-build and googletest.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-native="$root/build/win-native"
 build="$root/build/mingw"
 jobs=$(nproc)
 
@@ -26,14 +25,13 @@ stop_wineserver() {
 stop_wineserver
 trap stop_wineserver EXIT
 
-rm -rf "$native" "$build"
-cmake -G Ninja -S "$root/tests/windows/native" -B "$native" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$native" -j "$jobs"
+rm -rf "$build"
+native_frame_log=$("$root/scripts/native-frame-log.sh")
 
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF \
-  -DUIANIM_NATIVE_FRAME_LOG="$native/uianim-native-frame-log"
+  -DUIANIM_NATIVE_FRAME_LOG="$native_frame_log"
 
 status=0
 cmake --build "$build" -j "$jobs" -- -k 0 || status=1

@@ -71,10 +71,19 @@ UIANIM_LANES_INLINE V Select(const Mask& mask, const V& whenTrue, const V& whenF
   return (V)(((Mask)whenTrue & mask) | ((Mask)whenFalse & ~mask));
 }
 
-// |x|, except that -0 stays -0 (only ever compared).
+// |x|, the sign bit cleared.
+UIANIM_LANES_INLINE double Magnitude(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits &= ~(uint64_t{1} << 63);
+  std::memcpy(&x, &bits, sizeof bits);
+  return x;
+}
+
 template <class V>
 UIANIM_LANES_INLINE V Magnitude(const V& x) {
-  return Select(x < 0, -x, x);
+  using Bits = decltype(x < x);
+  return (V)((Bits)x & ~(Bits)Splat<V>(-0.0));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -140,7 +149,10 @@ UIANIM_LANES_INLINE void ReduceQuarterTurns(const V& theta, V& shifted, V& hi, V
 }
 
 // ---------------------------------------------------------------------------------------
-// sin and cos of x + xl for |x| <= 0.786 (a quarter turn plus the rounding of the quadrant).
+// sin and cos of x + xl for 2^-62 <= |x| <= 0.786 (the reductions give no smaller remainder
+// than 2^-61 unless the angle itself is smaller, and then it is left unreduced; the callers
+// answer angles below kTinyAngle themselves). The upper end is a quarter turn plus the
+// rounding of the quadrant.
 
 // Taylor coefficients: sin x = x - x^3/6 + x^5 Tsin(x^2), cos x = 1 - x^2/2 + x^4/24 +
 // x^6 Tcos(x^2).
@@ -177,8 +189,11 @@ UIANIM_LANES_INLINE void SineCosineOfReduced(const V& x, const V& xl, V& sine, V
   const V z = xh * xh;  // 32 bits: exact
   const V z3 = xh * z;  // 48 bits: exact
   // sin xh = xh + head xh^3 + xh^3 (rest + z Tsin(z)); the first product is exact.
+  // The series in pairs (Estrin's scheme): shorter chains of dependent operations than
+  // Horner's, for the same error bound.
+  const V z2 = z * z, z4 = z2 * z2;
   const V sinSeries =
-      kSin5 + z * (kSin7 + z * (kSin9 + z * (kSin11 + z * (kSin13 + z * (kSin15 + z * kSin17)))));
+      (kSin5 + z * kSin7) + z2 * (kSin9 + z * kSin11) + z4 * ((kSin13 + z * kSin15) + z2 * kSin17);
   V sinHi, sinError;
   FastTwoSum(xh, z3 * kSinHead, sinHi, sinError);
   const V sinTail = sinError + z3 * (kSinRest + z * sinSeries);
@@ -190,23 +205,20 @@ UIANIM_LANES_INLINE void SineCosineOfReduced(const V& x, const V& xl, V& sine, V
   const V zz = zHi * zHi + 2.0 * zHi * zLo;
   const V zzRest = zLo * zLo;
   const V cosSeries =
-      kCos6 + z * (kCos8 + z * (kCos10 + z * (kCos12 + z * (kCos14 + z * (kCos16 + z * kCos18)))));
+      (kCos6 + z * kCos8) + z2 * (kCos10 + z * kCos12) + z4 * ((kCos14 + z * kCos16) + z2 * kCos18);
   V cosHalf, cosHalfError, cosHi, cosError;
   FastTwoSum(Splat<V>(1.0), -(z * 0.5), cosHalf, cosHalfError);
   FastTwoSum(cosHalf, zz * kCosHead, cosHi, cosError);
   const V cosTail =
-      (cosHalfError + cosError) + (zz * kCosRest + zzRest * kCos4 + z * z * z * cosSeries);
+      (cosHalfError + cosError) + (zz * kCosRest + zzRest * kCos4 + z2 * z * cosSeries);
   // sin(xh + delta) = S + (C sin delta + S (cos delta - 1)), cos(xh + delta) = C + (C (cos
   // delta - 1) - S sin delta); delta^4 / 24 and delta^5 / 120 are below 2^-64 |x|.
   const V sinXh = sinHi + sinTail, cosXh = cosHi + cosTail;
   const V delta2 = delta * delta;
   const V sinDelta = delta + delta * delta2 * (-1.0 / 6);
   const V cosDeltaLess1 = delta2 * -0.5;
-  const V sineNear = sinHi + (sinTail + (cosXh * sinDelta + sinXh * cosDeltaLess1));
-  const V cosineNear = cosHi + (cosTail + (cosXh * cosDeltaLess1 - sinXh * sinDelta));
-  const auto tiny = Magnitude(x) < kTinyAngle;
-  sine = Select(tiny, x, sineNear);
-  cosine = Select(tiny, Splat<V>(1.0), cosineNear);
+  sine = sinHi + (sinTail + (cosXh * sinDelta + sinXh * cosDeltaLess1));
+  cosine = cosHi + (cosTail + (cosXh * cosDeltaLess1 - sinXh * sinDelta));
 }
 
 // ---------------------------------------------------------------------------------------

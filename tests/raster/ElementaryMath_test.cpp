@@ -774,8 +774,8 @@ TEST(ElementaryMath, SameBitsOnEveryBuild) {
     exponentials.push_back(Exponential(sequence.Uniform(-745.2, 709.8)));
     exponentials.push_back(Exponential(sequence.Uniform(-2, 2)));
   }
-  EXPECT_EQ(Checksum(sines), 2885670259353391505u) << "sin";
-  EXPECT_EQ(Checksum(cosines), 6023971240674420667u) << "cos";
+  EXPECT_EQ(Checksum(sines), 4307734952438184736u) << "sin";
+  EXPECT_EQ(Checksum(cosines), 374673279096765692u) << "cos";
   EXPECT_EQ(Checksum(arcTangents), 17257636557286526242u) << "atan";
   EXPECT_EQ(Checksum(arcTangents2), 7218465259293634354u) << "atan2";
   EXPECT_EQ(Checksum(exponentials), 7325138119560025571u) << "exp";

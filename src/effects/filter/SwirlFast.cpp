@@ -100,6 +100,7 @@ struct SwirlChunk {
   double cosine[kChunkPixels];  // cos theta
   double radius[kChunkPixels];  // Mf
   uint8_t live[kChunkBlocks];   // per block, the lanes with Mf within the reach
+  uint8_t near[kChunkBlocks];   // per block, the lanes with theta within the quarter turns
 };
 
 // The copies that one chunk owes, made one chunk later: its sources are prefetched when their
@@ -130,19 +131,33 @@ UIANIM_LANES_INLINE void Store(const V& value, double* to) {
 }
 
 // The floats from[0 .. lanes) widened to double.
-template <class V>
-UIANIM_LANES_INLINE void LoadWidened(const float* from, V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  Floats floats;
-  std::memcpy(&floats, from, sizeof floats);
-  value = __builtin_convertvector(floats, V);
+inline void LoadWidened(const float* from, TwoLanes& value) {
+  double pair;
+  std::memcpy(&pair, from, sizeof pair);
+  value = _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(pair)));
+}
+
+UIANIM_RASTER_TARGET_AVX2 inline void LoadWidened(const float* from, FourLanes& value) {
+  value = _mm256_cvtps_pd(_mm_loadu_ps(from));
 }
 
 // Every lane rounded to float (and widened back).
-template <class V>
-UIANIM_LANES_INLINE V RoundedToFloat(const V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  return __builtin_convertvector(__builtin_convertvector(value, Floats), V);
+inline TwoLanes RoundedToFloat(const TwoLanes& value) {
+  return _mm_cvtps_pd(_mm_cvtpd_ps(value));
+}
+
+UIANIM_RASTER_TARGET_AVX2 inline FourLanes RoundedToFloat(const FourLanes& value) {
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
+}
+
+// The lanes, whole numbers below 2^31, as 32-bit integers.
+inline void StoreIndices(const TwoLanes& value, uint32_t* to) {
+  const __m128i indices = _mm_cvttpd_epi32(value);
+  std::memcpy(to, &indices, 2 * sizeof(uint32_t));
+}
+
+UIANIM_RASTER_TARGET_AVX2 inline void StoreIndices(const FourLanes& value, uint32_t* to) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(value));
 }
 
 // The nearest integer, halves to even, of every lane below 2^51 in magnitude; larger values,
@@ -153,13 +168,15 @@ UIANIM_LANES_INLINE V NearestEven(const V& value) {
 }
 
 // Bit `lane` set for every lane where mask holds.
-template <class Mask>
-UIANIM_LANES_INLINE int LaneBits(const Mask& mask) {
-  int bits = 0;
-  for (size_t lane = 0; lane < sizeof(Mask) / sizeof(mask[0]); ++lane) {
-    bits |= (mask[lane] != 0) << lane;
-  }
-  return bits;
+using TwoLanesMask = decltype(TwoLanes{} < TwoLanes{});
+using FourLanesMask = decltype(FourLanes{} < FourLanes{});
+
+inline int LaneBits(const TwoLanesMask& mask) {
+  return _mm_movemask_pd((__m128d)mask);
+}
+
+UIANIM_RASTER_TARGET_AVX2 inline int LaneBits(const FourLanesMask& mask) {
+  return _mm256_movemask_pd((__m256d)mask);
 }
 
 // Pass 1: Mf and theta, and which lanes are live, as SwirlSourcePolar forms them. A block all of
@@ -192,9 +209,12 @@ UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, f
     SquareRoot(xStretched * xStretched + yStretched * yStretched, radius);
     const V radiusFloat = RoundedToFloat(radius);
     LoadWidened(angle + j, turnedFrom);
+    const V theta = turnedFrom + t / radius;
     Store(radiusFloat, chunk.radius + j);
-    Store(turnedFrom + t / radius, chunk.angle + j);
+    Store(theta, chunk.angle + j);
     chunk.live[block] = static_cast<uint8_t>(LaneBits(radiusFloat <= reach));
+    chunk.near[block] = static_cast<uint8_t>(
+        LaneBits(elementary::Magnitude(theta) <= elementary::kQuarterTurnLimit));
   }
 }
 
@@ -206,7 +226,11 @@ UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
     const size_t j = block * kLanes<V>;
     V theta, sine, cosine;
     Load(chunk.angle + j, theta);
-    SineAndCosineLanes(theta, sine, cosine);
+    if (chunk.near[block] == (1 << kLanes<V>)-1) {
+      elementary::SineCosineNear(theta, sine, cosine);
+    } else {
+      SineAndCosineLanes(theta, sine, cosine);
+    }
     Store(sine, chunk.sine + j);
     Store(cosine, chunk.cosine + j);
   }
@@ -234,25 +258,29 @@ UIANIM_LANES_INLINE void IndexPass(const SwirlFrame& frame, const SwirlChunk& ch
     Load(chunk.sine + j, sine);
     const V column = PixelOf(RoundedToFloat(radius * cosine), frame.cx);
     const V row = PixelOf(RoundedToFloat(radius * sine), frame.cy);
-    const int lanes = LaneBits((column >= 0) & (column < width) & (row >= 0) & (row < height)) &
-                      chunk.live[block];
+    const auto inside = (column >= 0) & (column < width) & (row >= 0) & (row < height);
+    const int lanes = LaneBits(inside) & chunk.live[block];
     if (!lanes) continue;
-    // Exact: the picture has fewer than 2^31 pixels.
-    const V index = row * width + column;
-    for (size_t lane = 0; lane < kLanes<V>; ++lane) {
-      if (!(lanes >> lane & 1)) continue;
-      copies.index[j + lane] = static_cast<uint32_t>(index[lane]);
-      __builtin_prefetch(source + copies.index[j + lane]);
-    }
+    // Exact: the picture has fewer than 2^31 pixels. Lanes not written take index 0.
+    uint32_t* indices = copies.index + j;
+    StoreIndices(elementary::Select(inside, row * width + column, V{}), indices);
+    for (size_t lane = 0; lane < kLanes<V>; ++lane) __builtin_prefetch(source + indices[lane]);
     copies.lanes[block] = static_cast<uint8_t>(lanes);
   }
 }
 
 template <class V>
 void MakeCopies(const SwirlCopies& copies, const uint32_t* source) {
+  constexpr int kAll = (1 << kLanes<V>)-1;
   for (size_t block = 0; block < copies.blocks; ++block) {
     const int lanes = copies.lanes[block];
-    for (size_t lane = 0, j = block * kLanes<V>; lane < kLanes<V>; ++lane, ++j) {
+    if (!lanes) continue;
+    const size_t first = block * kLanes<V>;
+    if (lanes == kAll) {
+      for (size_t j = first; j < first + kLanes<V>; ++j) copies.line[j] = source[copies.index[j]];
+      continue;
+    }
+    for (size_t lane = 0, j = first; lane < kLanes<V>; ++lane, ++j) {
       if (lanes >> lane & 1) copies.line[j] = source[copies.index[j]];
     }
   }

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # The DLL's speed beside the native 32-bit Linux library: builds the frame timer
-# (bench/timer) with the cross compiler and with g++ -m32, runs the two one after the other on
-# one core, twice, keeps the better time of each, and prints ms per frame for every type and
-# direction with the ratio, then the worst ratios and the slowest frames.
+# (bench/timer) with the cross compiler and with g++ -m32, runs the two in turn on one core,
+# type by type and twice over (the machine's other work shifts the times by more than the
+# builds differ), keeps the best time of each, and prints ms per frame for every type and
+# direction with the ratio, then the worst ratio and the slowest frame.
 #
-#   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N]
+#   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N] [--type N]...
 #
-# The core defaults to 12; pick one that nothing else uses. Needs what scripts/test-m32.sh and
+# --repeat is the number of plays per type and run (default 5), --type limits the types. The
+# core defaults to 12; pick one that nothing else uses. Needs what scripts/test-m32.sh and
 # scripts/test-windows.sh need.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 core=12
+repeat=5
+types=()
 timer_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) core=$2; shift 2 ;;
-    --size | --repeat) timer_args+=("$1" "$2"); shift 2 ;;
+    --repeat) repeat=$2; shift 2 ;;
+    --type) types+=("$2"); shift 2 ;;
+    --size) timer_args+=("$1" "$2"); shift 2 ;;
     --smoke) timer_args+=("$1"); shift ;;
-    *) echo "usage: $0 [--core N] [--size WxH] [--repeat N] [--smoke]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--core N] [--size WxH] [--repeat N] [--type N]... [--smoke]" >&2; exit 2 ;;
   esac
 done
+[ ${#types[@]} -gt 0 ] || types=($(seq 1 80))
 
 native="$root/build/bench-m32"
 windows="$root/build/bench-mingw"
@@ -41,15 +48,18 @@ trap stop_wineserver EXIT
 
 out=$(mktemp -d)
 trap 'stop_wineserver; rm -rf "$out"' EXIT
-# Wine makes its prefix on first use, outside the timed runs.
+# Wine makes its prefix on first use, outside the timed runs; its server stays up, on the
+# same core, while the programs come and go.
 "$root/cmake/wine-run.sh" "$prefix" --boot
+WINEPREFIX="$prefix" taskset -c "$core" wineserver -p
 for round in 1 2; do
-  taskset -c "$core" "$native/bench/timer/uianim-frame-timer" "${timer_args[@]}" \
-    >"$out/native-$round.txt"
-  # The Wine server starts with the program and inherits its core.
-  taskset -c "$core" "$root/cmake/wine-run.sh" "$prefix" \
-    "$windows/bench/timer/uianim-frame-timer.exe" "${timer_args[@]}" | tr -d '\r' \
-    >"$out/dll-$round.txt"
+  for type in "${types[@]}"; do
+    taskset -c "$core" "$native/bench/timer/uianim-frame-timer" "${timer_args[@]}" \
+      --repeat "$repeat" --type "$type" >>"$out/native-$round.txt"
+    taskset -c "$core" "$root/cmake/wine-run.sh" "$prefix" \
+      "$windows/bench/timer/uianim-frame-timer.exe" "${timer_args[@]}" --repeat "$repeat" \
+      --type "$type" | tr -d '\r' >>"$out/dll-$round.txt"
+  done
 done
 
 # Lines "type direction frames ms class" (and "floor memcpy ms"), best of the two rounds.

@@ -5,7 +5,7 @@
 // run-time's memset, memcpy and allocator) can be timed under Wine beside the native 32-bit
 // library: scripts/bench-dll.sh builds it for both and prints the two side by side.
 //
-//   uianim-frame-timer [--size WxH] [--repeat N] [--smoke]
+//   uianim-frame-timer [--size WxH] [--repeat N] [--type N]... [--smoke]
 //
 // prints one line per type and direction, "type direction frames ms-per-frame class", and a
 // first line "floor memcpy ms" with the cost of copying one frame. --smoke plays every type
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,14 +62,43 @@ struct Timing {
   double msPerFrame = 0;
 };
 
+// The three pictures of the plays, allocated once and placed alike in every build: from a
+// page boundary, the snapshot and the target each a quarter page further than a whole number
+// of pages on. Where the source and target of a copy lie at the same place in a page, every
+// load waits for the store before it, and how the allocator places them would decide the
+// times more than the code does.
+class Buffers {
+ public:
+  explicit Buffers(const std::vector<uint32_t>& source) : count(source.size()) {
+    constexpr size_t kPage = 1024, kQuarter = 256;  // in pixels
+    const size_t spacing = (count + kPage - 1) / kPage * kPage + kQuarter;
+    storage.resize(3 * spacing + kPage);
+    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(storage.data()) / 4 % kPage) % kPage;
+    picture = storage.data() + skip;
+    snapshot = picture + spacing;
+    target = snapshot + spacing;
+    std::copy(source.begin(), source.end(), picture);
+  }
+  // The snapshot and the target as the manager hands them to a new animation.
+  void Reset() {
+    std::copy(picture, picture + count, snapshot);
+    std::copy(picture, picture + count, target);
+  }
+
+  size_t count;
+  uint32_t *picture, *snapshot, *target;
+
+ private:
+  std::vector<uint32_t> storage;
+};
+
 // One whole animation; the time of its frames, per frame.
-Timing PlayOnce(uint32_t type, bool show, int32_t width, int32_t height,
-                const std::vector<uint32_t>& picture, std::vector<uint32_t>& target) {
-  std::vector<uint32_t> snapshot = picture;
-  std::copy(picture.begin(), picture.end(), target.begin());
+Timing PlayOnce(uint32_t type, bool show, int32_t width, int32_t height, Buffers& buffers) {
+  buffers.Reset();
+  uint32_t *snapshot = buffers.snapshot, *target = buffers.target;
   AnimationItem item{};
-  item.param = AnimationParam{1, 0, 0, width, height, target.data(), type, 1, show ? 1 : 0};
-  item.snapshot = snapshot.data();
+  item.param = AnimationParam{1, 0, 0, width, height, target, type, 1, show ? 1 : 0};
+  item.snapshot = snapshot;
   std::unique_ptr<CAnimation> effect(CreateAnimation(type));
   if (!effect) return {};
   effect->Init(item);
@@ -83,12 +113,11 @@ Timing PlayOnce(uint32_t type, bool show, int32_t width, int32_t height,
   return {frame, frame ? seconds * 1000 / frame : 0};
 }
 
-double CopyFloorMs(const std::vector<uint32_t>& picture, std::vector<uint32_t>& target,
-                   int repeat) {
+double CopyFloorMs(const Buffers& buffers, int repeat) {
   double best = 1e30;
   for (int i = 0; i < 10 * repeat; ++i) {
     const Clock::time_point start = Clock::now();
-    std::memcpy(target.data(), picture.data(), picture.size() * sizeof(uint32_t));
+    std::memcpy(buffers.target, buffers.picture, buffers.count * sizeof(uint32_t));
     best = std::min(best, SecondsSince(start) * 1000);
   }
   return best;
@@ -107,6 +136,7 @@ bool ParseSize(const char* text, int32_t& width, int32_t& height) {
 int main(int argc, char** argv) {
   int32_t width = 1920, height = 1080;
   int repeat = 3;
+  std::vector<uint32_t> types;  // all when empty
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--smoke") {
@@ -117,22 +147,25 @@ int main(int argc, char** argv) {
       ++i;
     } else if (argument == "--repeat" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       repeat = std::atoi(argv[++i]);
+    } else if (argument == "--type" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+      types.push_back(static_cast<uint32_t>(std::atoi(argv[++i])));
     } else {
-      std::fprintf(stderr, "usage: %s [--size WxH] [--repeat N] [--smoke]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--size WxH] [--repeat N] [--type N]... [--smoke]\n",
+                   argv[0]);
       return 2;
     }
   }
   NoSleepClock clock;
   platform::SetClockForTesting(&clock);
-  const std::vector<uint32_t> picture = TimerPicture(width, height);
-  std::vector<uint32_t> target(picture.size());
-  std::printf("floor memcpy %.4f\n", CopyFloorMs(picture, target, repeat));
+  Buffers buffers(TimerPicture(width, height));
+  std::printf("floor memcpy %.4f\n", CopyFloorMs(buffers, repeat));
   for (uint32_t type = kFirstType; type <= kLastType; ++type) {
+    if (!types.empty() && std::find(types.begin(), types.end(), type) == types.end()) continue;
     const EffectClassInfo* info = FindEffectClass(type);
     for (bool show : {true, false}) {
       Timing best;
       for (int i = 0; i < repeat; ++i) {
-        const Timing timing = PlayOnce(type, show, width, height, picture, target);
+        const Timing timing = PlayOnce(type, show, width, height, buffers);
         if (i == 0 || timing.msPerFrame < best.msPerFrame) best = timing;
       }
       std::printf("%u %s %u %.4f %s\n", type, show ? "in" : "out", best.frames, best.msPerFrame,

@@ -142,12 +142,12 @@ UIANIM_RASTER_TARGET_AVX2 inline void LoadWidened(const float* from, FourLanes& 
 }
 
 // Every lane rounded to float (and widened back).
-inline TwoLanes RoundedToFloat(const TwoLanes& value) {
-  return _mm_cvtps_pd(_mm_cvtpd_ps(value));
+inline void RoundToFloat(const TwoLanes& value, TwoLanes& rounded) {
+  rounded = _mm_cvtps_pd(_mm_cvtpd_ps(value));
 }
 
-UIANIM_RASTER_TARGET_AVX2 inline FourLanes RoundedToFloat(const FourLanes& value) {
-  return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
+UIANIM_RASTER_TARGET_AVX2 inline void RoundToFloat(const FourLanes& value, FourLanes& rounded) {
+  rounded = _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
 }
 
 // The lanes, whole numbers below 2^31, as 32-bit integers.
@@ -203,11 +203,11 @@ UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, f
       continue;
     }
     const V stretch = numerator / oneMinusT;
-    const V xStretched = RoundedToFloat(stretch * xWide);
+    V xStretched, radius, radiusFloat, turnedFrom;
+    RoundToFloat(stretch * xWide, xStretched);
     const V yStretched = stretch * yWide;
-    V radius, turnedFrom;
     SquareRoot(xStretched * xStretched + yStretched * yStretched, radius);
-    const V radiusFloat = RoundedToFloat(radius);
+    RoundToFloat(radius, radiusFloat);
     LoadWidened(angle + j, turnedFrom);
     const V theta = turnedFrom + t / radius;
     Store(radiusFloat, chunk.radius + j);
@@ -239,7 +239,10 @@ UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
 // The pixel coordinate SwirlPixel gives for the normalised coordinate u (a float).
 template <class V>
 UIANIM_LANES_INLINE V PixelOf(const V& u, double centre) {
-  return NearestEven(RoundedToFloat(RoundedToFloat(u + 1.0) * centre));
+  V shifted, scaled;
+  RoundToFloat(u + 1.0, shifted);
+  RoundToFloat(shifted * centre, scaled);
+  return NearestEven(scaled);
 }
 
 // Pass 3: U and V of the live blocks, and the indices of the sources that lie inside.
@@ -256,8 +259,10 @@ UIANIM_LANES_INLINE void IndexPass(const SwirlFrame& frame, const SwirlChunk& ch
     Load(chunk.radius + j, radius);
     Load(chunk.cosine + j, cosine);
     Load(chunk.sine + j, sine);
-    const V column = PixelOf(RoundedToFloat(radius * cosine), frame.cx);
-    const V row = PixelOf(RoundedToFloat(radius * sine), frame.cy);
+    V u, v;
+    RoundToFloat(radius * cosine, u);
+    RoundToFloat(radius * sine, v);
+    const V column = PixelOf(u, frame.cx), row = PixelOf(v, frame.cy);
     const auto inside = (column >= 0) & (column < width) & (row >= 0) & (row < height);
     const int lanes = LaneBits(inside) & chunk.live[block];
     if (!lanes) continue;

@@ -55,6 +55,18 @@ void FillScalar(uint32_t* target, size_t count, uint32_t value) {
   for (size_t i = 0; i < count; ++i) target[i] = value;
 }
 
+// A run that is not aligned to whole pixels (no host should hand one, but the aligned vector
+// stores of the kernels would fault on it) is filled a pixel at a time through memcpy.
+bool FillMisaligned(uint32_t* target, size_t count, uint32_t value) {
+  if (!(reinterpret_cast<uintptr_t>(target) & 3)) return false;
+  for (size_t i = 0; i < count; ++i) std::memcpy(target + i, &value, sizeof value);
+  return true;
+}
+
+void FillPlain(uint32_t* target, size_t count, uint32_t value) {
+  if (!FillMisaligned(target, count, value)) FillScalar(target, count, value);
+}
+
 void ScaleAlphaScalar(uint32_t* pixels, size_t count, int32_t k) {
   ScaleAlphaTail(pixels, 0, count, k);
 }
@@ -70,7 +82,7 @@ void ScaleAlphaEachScalar(uint32_t* pixels, const int32_t* factors, size_t count
 constexpr PixelRunKernels kScalarKernels = {
     "scalar",
     CopyScalar,
-    FillScalar,
+    FillPlain,
     ScaleAlphaScalar,
     CopyScaleAlphaScalar,
     ScaleAlphaEachScalar,
@@ -146,17 +158,16 @@ void CopySse2(uint32_t* target, const uint32_t* source, size_t count) {
   if (i < count) Store4(target + count - 4, Load4(source + count - 4));
 }
 
-// The pixels before the first one aligned to `bytes` (none where the run itself is not aligned
-// to whole pixels: it is then filled by the plain loop).
+// The pixels before the first one aligned to `bytes`, in a run aligned to whole pixels.
 template <uintptr_t bytes>
 size_t PixelsBeforeAligned(const uint32_t* target, size_t count) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(target);
-  if (address & 3) return count;
   return std::min(count, static_cast<size_t>((bytes - (address & (bytes - 1))) / 4 % (bytes / 4)));
 }
 
 // The pixels before the first aligned one, then aligned vectors, four at a time, then the rest.
 void FillSse2(uint32_t* target, size_t count, uint32_t value) {
+  if (FillMisaligned(target, count, value)) return;
   const size_t head = PixelsBeforeAligned<16>(target, count);
   FillScalar(target, head, value);
   const __m128i values = _mm_set1_epi32(static_cast<int>(value));
@@ -270,6 +281,7 @@ UIANIM_RASTER_TARGET_AVX2 void FillAvx2(uint32_t* target, size_t count, uint32_t
     FillSse2(target, count, value);
     return;
   }
+  if (FillMisaligned(target, count, value)) return;
   const size_t head = PixelsBeforeAligned<32>(target, count);
   FillScalar(target, head, value);
   const __m256i values = _mm256_set1_epi32(static_cast<int>(value));

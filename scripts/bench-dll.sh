@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The DLL's speed beside the native 32-bit Linux library: builds the frame timer
 # (bench/timer) with the cross compiler and with g++ -m32, runs the two in turn on one core,
-# type by type and twice over (the machine's other work shifts the times by more than the
-# builds differ), keeps the best time of each, and prints ms per frame for every type and
+# type by type and round after round (the machine's other work shifts the times by more than
+# the builds differ), keeps the best time of each, and prints ms per frame for every type and
 # direction with the ratio, then the worst ratio and the slowest frame.
 #
-#   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N] [--type N]...
+#   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N] [--rounds N] [--type N]...
 #
-# --repeat is the number of plays per type and run (default 5), --type limits the types. The
+# --repeat is the number of plays per type and run (default 5), --rounds the number of runs of
+# each build per type (default 3), --type limits the types. The
 # core defaults to 12; pick one that nothing else uses. Needs what scripts/test-m32.sh and
 # scripts/test-windows.sh need.
 set -euo pipefail
@@ -15,16 +16,21 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 core=12
 repeat=5
+rounds=3
 types=()
 timer_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) core=$2; shift 2 ;;
     --repeat) repeat=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --type) types+=("$2"); shift 2 ;;
     --size) timer_args+=("$1" "$2"); shift 2 ;;
     --smoke) timer_args+=("$1"); shift ;;
-    *) echo "usage: $0 [--core N] [--size WxH] [--repeat N] [--type N]... [--smoke]" >&2; exit 2 ;;
+    *)
+      echo "usage: $0 [--core N] [--size WxH] [--repeat N] [--rounds N] [--type N]... [--smoke]" >&2
+      exit 2
+      ;;
   esac
 done
 [ ${#types[@]} -gt 0 ] || types=($(seq 1 80))
@@ -52,8 +58,8 @@ trap 'stop_wineserver; rm -rf "$out"' EXIT
 # same core, while the programs come and go.
 "$root/cmake/wine-run.sh" "$prefix" --boot
 WINEPREFIX="$prefix" taskset -c "$core" wineserver -p
-for round in 1 2; do
-  for type in "${types[@]}"; do
+for type in "${types[@]}"; do
+  for round in $(seq 1 "$rounds"); do
     taskset -c "$core" "$native/bench/timer/uianim-frame-timer" "${timer_args[@]}" \
       --repeat "$repeat" --type "$type" >>"$out/native-$round.txt"
     taskset -c "$core" "$root/cmake/wine-run.sh" "$prefix" \
@@ -62,7 +68,7 @@ for round in 1 2; do
   done
 done
 
-# Lines "type direction frames ms class" (and "floor memcpy ms"), best of the two rounds.
+# Lines "type direction frames ms class" (and "floor memcpy ms"), best of the rounds.
 awk '
   function keep(table, key, ms) { if (!(key in table) || ms < table[key]) table[key] = ms }
   FILENAME ~ /native/ { if ($1 == "floor") keep(nfloor, "memcpy", $3);

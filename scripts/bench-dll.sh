@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The DLL's speed beside the native 32-bit Linux library: builds the frame timer
 # (bench/timer) with the cross compiler and with g++ -m32, runs the two in turn on one core,
-# type by type and round after round (the machine's other work shifts the times by more than
-# the builds differ), keeps the best time of each, and prints ms per frame for every type and
+# type by type, in rounds over all the types (the machine's other work shifts the times by more
+# than the builds differ, and comes and goes), keeps the best time of each, and prints ms per frame for every type and
 # direction with the ratio, then the worst ratio and the slowest frame.
 #
 #   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N] [--rounds N] [--type N]...
@@ -58,8 +58,8 @@ trap 'stop_wineserver; rm -rf "$out"' EXIT
 # same core, while the programs come and go.
 "$root/cmake/wine-run.sh" "$prefix" --boot
 WINEPREFIX="$prefix" taskset -c "$core" wineserver -p
-for type in "${types[@]}"; do
-  for round in $(seq 1 "$rounds"); do
+for round in $(seq 1 "$rounds"); do
+  for type in "${types[@]}"; do
     taskset -c "$core" "$native/bench/timer/uianim-frame-timer" "${timer_args[@]}" \
       --repeat "$repeat" --type "$type" >>"$out/native-$round.txt"
     taskset -c "$core" "$root/cmake/wine-run.sh" "$prefix" \

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The DLL's speed beside the native 32-bit Linux library: builds the frame timer
 # (bench/timer) with the cross compiler and with g++ -m32, runs the two in turn on one core,
-# type by type, in rounds over all the types (the machine's other work shifts the times by more
-# than the builds differ, and comes and goes), keeps the best time of each, and prints ms per frame for every type and
-# direction with the ratio, then the worst ratio and the slowest frame.
+# type by type, in rounds over all the types (the machine's other work shifts the times by
+# more than the builds differ, and comes and goes), keeps the best time of each, and prints ms
+# per frame for every type and direction with the ratio, then the worst ratio and the slowest
+# frame.
 #
 #   scripts/bench-dll.sh [--core N] [--size WxH] [--repeat N] [--rounds N] [--type N]...
 #
 # --repeat is the number of plays per type and run (default 5), --rounds the number of runs of
-# each build per type (default 3), --type limits the types. The
-# core defaults to 12; pick one that nothing else uses. Needs what scripts/test-m32.sh and
-# scripts/test-windows.sh need.
+# each build per type (default 3), --type limits the types. The core defaults to 12; pick one
+# that nothing else uses. Needs what scripts/test-m32.sh and scripts/test-windows.sh need.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

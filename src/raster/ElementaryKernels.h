@@ -61,10 +61,6 @@ UIANIM_LANES_INLINE V Splat(double value) {
   }
 }
 
-UIANIM_LANES_INLINE double Select(bool condition, double whenTrue, double whenFalse) {
-  return condition ? whenTrue : whenFalse;
-}
-
 // mask is a lane comparison result: all bits set in the lanes where it holds.
 template <class Mask, class V>
 UIANIM_LANES_INLINE V Select(const Mask& mask, const V& whenTrue, const V& whenFalse) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The native 32-bit x86 Linux build (g++ -m32) and the whole unit-test suite, from a clean
-# build/m32. Needs Debian's g++-multilib, cmake, ninja-build and googletest (its sources).
+# build/m32, with its frames compared with those of the native 64-bit library (built in
+# build/frame-reference). Needs Debian's g++-multilib, cmake, ninja-build and googletest (its
+# sources).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,9 +10,11 @@ build="$root/build/m32"
 jobs=$(nproc)
 
 rm -rf "$build"
+native_frame_log=$("$root/scripts/native-frame-log.sh")
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF
+  -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF \
+  -DUIANIM_NATIVE_FRAME_LOG="$native_frame_log"
 
 # The 32-bit layout checks and SSE2 float arithmetic are switched on by this detection.
 if ! grep -qx 'UIANIM_TARGET_X86_32:INTERNAL=1' "$build/CMakeCache.txt"; then

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # The 32-bit Windows DLL, cross-built with mingw-w64 in a clean build/mingw and tested under
 # Wine: the unit tests, the DLL's exports and imports, a host loading the DLL, and its frames
-# compared with those of the native library (built in build/win-native). Then the SDK archive
-# (scripts/package-windows.sh) and, on the files taken out of it (build/win-package), a host
-# built in the Microsoft ABI and the layered-window demo under Xvfb.
+# compared with those of the native 64-bit library (built in build/frame-reference). Then the
+# SDK archive (scripts/package-windows.sh) and, on the files taken out of it
+# (build/win-package), a host built in the Microsoft ABI and the layered-window demo under Xvfb.
 # Needs Debian's mingw-w64, wine, wine32 (i386), cmake, ninja-build, googletest, llvm-14,
 # lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-native="$root/build/win-native"
 build="$root/build/mingw"
 package_tests="$root/build/win-package"
 jobs=$(nproc)
@@ -30,14 +29,14 @@ stop_wineserver() {
 stop_wineserver
 trap stop_wineserver EXIT
 
-rm -rf "$native" "$build" "$package_tests"
-cmake -G Ninja -S "$root/tests/windows/native" -B "$native" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$native" -j "$jobs"
+rm -rf "$build" "$package_tests"
+native_frame_log=$("$root/scripts/native-frame-log.sh")
+native="$(dirname "$native_frame_log")"
 
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF \
-  -DUIANIM_NATIVE_FRAME_LOG="$native/uianim-native-frame-log"
+  -DUIANIM_NATIVE_FRAME_LOG="$native_frame_log"
 
 status=0
 cmake --build "$build" -j "$jobs" -- -k 0 || status=1

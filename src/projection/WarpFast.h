@@ -20,15 +20,11 @@
 #include "projection/Geometry.h"
 #include "projection/WarpRows.h"
 #include "projection/WarpSpans.h"
+#include "raster/PixelRuns.h"
 
-// Sets count pixels from first to value; with a value of four equal bytes (0 above all) as
-// one byte fill, which the library's memset writes without reading the lines first.
+// Sets count pixels from first to value, with the raster's fill kernel (aligned vector stores).
 inline void FillPixels(uint32_t* first, size_t count, uint32_t value) {
-  if (value == (value & 0xFFu) * 0x01010101u) {
-    std::memset(first, static_cast<int>(value & 0xFFu), count * sizeof(uint32_t));
-  } else {
-    std::fill_n(first, count, value);
-  }
+  FastRunKernels().fill(first, count, value);
 }
 
 // The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.

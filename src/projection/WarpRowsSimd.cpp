@@ -112,13 +112,19 @@ void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span
     FillColumns(job, span.y, copyLast + 1, span.last);
     return;
   }
+  // Everything the loop reads of the job and the span in locals: the stores through target
+  // could alias them, and a 32-bit build has too few registers to spare for reloading them.
   uint32_t* target = WarpTarget(job, span.first, span.y);
   const int32_t* offsets = job.columnOffsets + (static_cast<ptrdiff_t>(span.first) - job.tableLeft);
-  for (int64_t x = span.first; x <= span.last; ++x, ++target, ++offsets) {
-    if (*offsets >= 0) {
-      *target = source[*offsets];
-    } else if (job.fillsGaps) {
-      *target = job.fillValue;
+  const int32_t* const end = offsets + (span.last - span.first + 1);
+  const bool fillsGaps = job.fillsGaps;
+  const uint32_t fillValue = job.fillValue;
+  for (; offsets < end; ++offsets, ++target) {
+    const int32_t offset = *offsets;
+    if (offset >= 0) {
+      *target = source[offset];
+    } else if (fillsGaps) {
+      *target = fillValue;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "raster/PixelRuns.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -50,6 +51,22 @@ void CopyScalar(uint32_t* target, const uint32_t* source, size_t count) {
   if (count) std::memcpy(target, source, count * 4);
 }
 
+void FillScalar(uint32_t* target, size_t count, uint32_t value) {
+  for (size_t i = 0; i < count; ++i) target[i] = value;
+}
+
+// A run that is not aligned to whole pixels (no host should hand one, but the aligned vector
+// stores of the kernels would fault on it) is filled a pixel at a time through memcpy.
+bool FillMisaligned(uint32_t* target, size_t count, uint32_t value) {
+  if (!(reinterpret_cast<uintptr_t>(target) & 3)) return false;
+  for (size_t i = 0; i < count; ++i) std::memcpy(target + i, &value, sizeof value);
+  return true;
+}
+
+void FillPlain(uint32_t* target, size_t count, uint32_t value) {
+  if (!FillMisaligned(target, count, value)) FillScalar(target, count, value);
+}
+
 void ScaleAlphaScalar(uint32_t* pixels, size_t count, int32_t k) {
   ScaleAlphaTail(pixels, 0, count, k);
 }
@@ -65,6 +82,7 @@ void ScaleAlphaEachScalar(uint32_t* pixels, const int32_t* factors, size_t count
 constexpr PixelRunKernels kScalarKernels = {
     "scalar",
     CopyScalar,
+    FillPlain,
     ScaleAlphaScalar,
     CopyScaleAlphaScalar,
     ScaleAlphaEachScalar,
@@ -140,6 +158,28 @@ void CopySse2(uint32_t* target, const uint32_t* source, size_t count) {
   if (i < count) Store4(target + count - 4, Load4(source + count - 4));
 }
 
+// The pixels before the first one aligned to `bytes`, in a run aligned to whole pixels.
+template <uintptr_t bytes>
+size_t PixelsBeforeAligned(const uint32_t* target, size_t count) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(target);
+  return std::min(count, static_cast<size_t>((bytes - (address & (bytes - 1))) / 4 % (bytes / 4)));
+}
+
+// The pixels before the first aligned one, then aligned vectors, four at a time, then the rest.
+void FillSse2(uint32_t* target, size_t count, uint32_t value) {
+  if (FillMisaligned(target, count, value)) return;
+  const size_t head = PixelsBeforeAligned<16>(target, count);
+  FillScalar(target, head, value);
+  const __m128i values = _mm_set1_epi32(static_cast<int>(value));
+  size_t i = head;
+  for (; i + 16 <= count; i += 16) {
+    for (size_t k = 0; k < 16; k += 4)
+      _mm_store_si128(reinterpret_cast<__m128i*>(target + i + k), values);
+  }
+  for (; i + 4 <= count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(target + i), values);
+  FillScalar(target + i, count - i, value);
+}
+
 void ScaleAlphaSse2(uint32_t* pixels, size_t count, int32_t k) {
   const AlphaFactorSse2 factor = SplitFactorSse2(_mm_set1_epi32(k));
   size_t i = 0;
@@ -165,6 +205,7 @@ void ScaleAlphaEachSse2(uint32_t* pixels, const int32_t* factors, size_t count) 
 constexpr PixelRunKernels kSse2Kernels = {
     "SSE2",
     CopySse2,
+    FillSse2,
     ScaleAlphaSse2,
     CopyScaleAlphaSse2,
     ScaleAlphaEachSse2,
@@ -235,6 +276,25 @@ UIANIM_RASTER_TARGET_AVX2 void CopyAvx2(uint32_t* target, const uint32_t* source
   }
 }
 
+UIANIM_RASTER_TARGET_AVX2 void FillAvx2(uint32_t* target, size_t count, uint32_t value) {
+  if (count < 32) {
+    FillSse2(target, count, value);
+    return;
+  }
+  if (FillMisaligned(target, count, value)) return;
+  const size_t head = PixelsBeforeAligned<32>(target, count);
+  FillScalar(target, head, value);
+  const __m256i values = _mm256_set1_epi32(static_cast<int>(value));
+  size_t i = head;
+  for (; i + 32 <= count; i += 32) {
+    for (size_t k = 0; k < 32; k += 8) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(target + i + k), values);
+    }
+  }
+  for (; i + 8 <= count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(target + i), values);
+  FillScalar(target + i, count - i, value);
+}
+
 UIANIM_RASTER_TARGET_AVX2 void ScaleAlphaAvx2(uint32_t* pixels, size_t count, int32_t k) {
   const AlphaFactorAvx2 factor = SplitFactorAvx2(_mm256_set1_epi32(k));
   size_t i = 0;
@@ -262,6 +322,7 @@ UIANIM_RASTER_TARGET_AVX2 void ScaleAlphaEachAvx2(uint32_t* pixels, const int32_
 constexpr PixelRunKernels kAvx2Kernels = {
     "AVX2",
     CopyAvx2,
+    FillAvx2,
     ScaleAlphaAvx2,
     CopyScaleAlphaAvx2,
     ScaleAlphaEachAvx2,

@@ -41,6 +41,10 @@ struct PixelRunKernels {
   const char* name;
   // target[i] = source[i]; the runs do not overlap.
   void (*copy)(uint32_t* target, const uint32_t* source, size_t count);
+  // target[i] = value. The vector kernels store whole aligned vectors after the first few
+  // pixels: unaligned stores that straddle lines and pages cost several times as much where
+  // memory comes in small pages (the Windows heap), as does the Windows run-time's memset.
+  void (*fill)(uint32_t* target, size_t count, uint32_t value);
   // The alpha of each pixel becomes bits 16 to 23 of alpha x k (k taken as unsigned 32-bit,
   // the product modulo 2^32), as ScaleAlphaPixels; colour bytes are kept.
   void (*scaleAlpha)(uint32_t* pixels, size_t count, int32_t k);

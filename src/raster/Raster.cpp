@@ -18,15 +18,15 @@ const uint32_t* PixelAt(const uint32_t* buffer, int32_t stride, int32_t column, 
   return PixelAt(const_cast<uint32_t*>(buffer), stride, column, row);
 }
 
-// Below this many pixels a row is cleared by a plain loop: the call of memset would cost more
-// than the stores (the one-column rectangles of the blinds).
+// Below this many pixels a row is cleared by a plain loop: the call of the fill kernel would
+// cost more than the stores (the one-column rectangles of the blinds).
 constexpr size_t kShortRow = 16;
 
 void ClearRowFast(uint32_t* row, size_t count) {
   if (count < kShortRow) {
     for (size_t i = 0; i < count; ++i) row[i] = 0;
   } else {
-    std::memset(row, 0, count * 4);
+    FastRunKernels().fill(row, count, 0);
   }
 }
 
@@ -39,8 +39,8 @@ void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int3
     const size_t count = static_cast<size_t>(right - left);
     if (left == 0 && static_cast<int64_t>(right) * 4 == stride) {
       // Whole rows lie one after another: one fill of the block.
-      std::memset(PixelAt(buffer, stride, 0, top), 0,
-                  count * 4 * static_cast<size_t>(bottom - top));
+      FastRunKernels().fill(PixelAt(buffer, stride, 0, top),
+                            count * static_cast<size_t>(bottom - top), 0);
       return;
     }
     for (int32_t row = top; row < bottom; ++row) {
@@ -136,7 +136,12 @@ size_t PixelCount(int32_t width, int32_t height) {
 
 void ClearPicture(uint32_t* pixels, int32_t width, int32_t height) {
   const size_t count = PixelCount(width, height);
-  if (count) std::memset(pixels, 0, count * 4);
+  if (!count) return;
+  if (FastPathsEnabled()) {
+    FastRunKernels().fill(pixels, count, 0);
+  } else {
+    std::memset(pixels, 0, count * 4);
+  }
 }
 
 void CopyPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height) {

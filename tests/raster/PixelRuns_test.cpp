@@ -91,6 +91,29 @@ TEST_P(KernelSet, CopyWritesTheRunAndNothingElse) {
   }
 }
 
+// Every alignment of the run and every length to past the unrolled vector loops, and a run
+// that is not aligned to whole pixels (a host may hand any address), which the plain loop fills.
+TEST_P(KernelSet, FillWritesTheRunAndNothingElse) {
+  for (uint32_t value : {0u, 0xFF00FF00u, 0x12345678u}) {
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      for (size_t count = 0; count <= 2 * kLongestRun; ++count) {
+        TargetRun target(offset, count, Picture(count, 0xA5A5A5A5u));
+        kernels().fill(target.data(), count, value);
+        Picture expected(offset, 0x5A5A5A5Au);
+        expected.insert(expected.end(), count, value);
+        ASSERT_EQ(target.Contents(), expected) << "offset " << offset << ", count " << count;
+        ASSERT_TRUE(target.buffer.GuardsIntact());
+      }
+    }
+  }
+  std::vector<uint32_t> words(80, 0);
+  uint32_t* odd = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(words.data()) + 1);
+  kernels().fill(odd, 70, 0x01010101u);
+  EXPECT_EQ(words[0], 0x01010100u);
+  EXPECT_EQ(words[70], 0x00000001u);
+  EXPECT_EQ(words[71], 0u);
+}
+
 // Long runs at every distance of the target past the source within a page, short and long:
 // the copy takes different routes by that distance.
 TEST_P(KernelSet, CopyIsExactWhereverTheLongRunsLie) {

@@ -1,5 +1,7 @@
 # Fails unless the DLL exports exactly the three names, imports from system DLLs only (its
-# compiler run-time is linked in), and its import library provides the three names.
+# compiler run-time is linked in), takes no mathematical function from any run-time (imported
+# or linked in) and holds no x87 instruction for one, and its import library provides the
+# three names.
 foreach(variable OBJDUMP NM DLL IMPORT_LIBRARY)
   if(NOT EXISTS "${${variable}}")
     message(FATAL_ERROR "${variable} not found: '${${variable}}'")
@@ -14,8 +16,12 @@ string(REGEX MATCHALL "[^\n]+" lines "${headers}")
 
 set(exports "")
 set(imports "")
+set(imported_functions "")
 set(in_names FALSE)
 foreach(line IN LISTS lines)
+  if(line MATCHES "^\t[0-9a-f]+\t +[0-9]+  ([^ ]+)$")
+    list(APPEND imported_functions ${CMAKE_MATCH_1})
+  endif()
   if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
     set(in_names TRUE)
   elseif(in_names AND line MATCHES "^[ \t]+\\[ *[0-9]+\\] ([^ ]+)$")
@@ -41,6 +47,47 @@ foreach(import IN LISTS imports)
   endif()
 endforeach()
 message(STATUS "imports: ${imports}")
+
+# The functions of <math.h> (double, float and long double forms, with or without the
+# run-time's leading underscores): none may be imported, nor linked in from the compiler's
+# run-time libraries, not even sqrt, which some run-times compute in x87 extended precision.
+set(math_names acos acosh asin asinh atan atan2 atanh cbrt ceil copysign cos cosh erf erfc exp
+    exp2 expm1 fabs fdim floor fma fmax fmin fmod frexp hypot ilogb ldexp lgamma llrint llround
+    log log10 log1p log2 logb lrint lround modf nan nearbyint nextafter nexttoward pow remainder
+    remquo rint round scalbln scalbn sin sincos sinh sqrt tan tanh tgamma trunc)
+list(JOIN math_names "|" math_alternatives)
+set(math_pattern "^_*(${math_alternatives})[fl]?$")
+foreach(function IN LISTS imported_functions)
+  if(function MATCHES "${math_pattern}")
+    message(FATAL_ERROR "the DLL imports the mathematical function ${function}")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} ${DLL} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${DLL}")
+endif()
+string(REGEX MATCHALL "[^\n]+" symbol_lines "${symbols}")
+foreach(line IN LISTS symbol_lines)
+  if(line MATCHES " [Tt] _*([^ ]+)$" AND CMAKE_MATCH_1 MATCHES "${math_pattern}")
+    message(FATAL_ERROR "the DLL holds the run-time's mathematical function ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+message(STATUS "no mathematical function imported or linked in")
+
+# No x87 instruction that computes a transcendental function or a remainder.
+set(disassembly ${CMAKE_CURRENT_BINARY_DIR}/dll-disassembly.txt)
+execute_process(COMMAND ${OBJDUMP} -d ${DLL} OUTPUT_FILE ${disassembly} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump -d failed on ${DLL}")
+endif()
+file(STRINGS ${disassembly} x87
+     REGEX "\t(fsin|fcos|fsincos|fptan|fpatan|f2xm1|fyl2x|fyl2xp1|fscale|fprem|fprem1)( |$)")
+file(REMOVE ${disassembly})
+if(x87)
+  list(GET x87 0 first)
+  message(FATAL_ERROR "the DLL holds x87 transcendental instructions, first: ${first}")
+endif()
+message(STATUS "no x87 transcendental instruction")
 
 execute_process(COMMAND ${NM} ${IMPORT_LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

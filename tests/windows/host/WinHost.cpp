@@ -8,6 +8,8 @@
 //     its arguments), as a host built by another compiler would call them: these calls are
 //     made here through hand-built tables of thiscall functions, not through the C++ classes;
 //   - the AnimationParam layout;
+//   - the library's vector code runs with the stack aligned to 4 bytes only, as Windows
+//     guarantees;
 // and then writes the frame record of FrameLog.h (argument 1) for comparison with the native
 // library's.
 #define WIN32_LEAN_AND_MEAN
@@ -203,6 +205,69 @@ void CheckCallingConvention(const LibraryEntryPoints& library) {
   Check(library.releaseAnimation(&manager) == 1, "ReleaseAnimation of a null pointer");
 }
 
+// Play (slot 3) called as a host built by another compiler may call it: Windows keeps the
+// stack aligned to 4 bytes only, and the library's SSE2 and AVX2 code must not rely on more.
+// The call is made with the stack pointer kOffset bytes past a 16-byte boundary at the call.
+template <uint32_t kOffset>
+int PlayWithStackOffset(RawPlay play, void* manager, void* callback) {
+  static_assert(kOffset % 4 == 0 && kOffset < 16, "a stack offset in whole words");
+  // After the push of the argument the stack lies kOffset past the boundary.
+  constexpr uint32_t kAdjust = (16 + 12 - kOffset) % 16;
+  int result;
+  __asm__ volatile(
+      "movl %%esp, %%edi\n\t"
+      "andl $-16, %%esp\n\t"
+      "subl %[adjust], %%esp\n\t"
+      "pushl %[callback]\n\t"
+      "movl %[manager], %%ecx\n\t"
+      "call *%[play]\n\t"
+      "movl %%edi, %%esp\n\t"
+      : "=a"(result)
+      : [play] "r"(play), [manager] "r"(manager), [callback] "r"(callback), [adjust] "i"(kAdjust)
+      : "ecx", "edx", "edi", "memory", "cc");
+  return result;
+}
+
+// The types whose fast paths run the most vector code, played with the stack misaligned by
+// every whole word: no fault, and the same frames as with an aligned call.
+void CheckMisalignedStack(const LibraryEntryPoints& library) {
+  constexpr int32_t kWidth = 67, kHeight = 45;
+  const uint32_t types[] = {62, 72, 73, 74, 30, 50, 24, 56, 75};
+  using Player = int (*)(RawPlay, void*, void*);
+  const struct {
+    Player play;
+    const char* name;
+  } calls[] = {{PlayWithStackOffset<0>, "aligned"},
+               {PlayWithStackOffset<4>, "4 bytes off"},
+               {PlayWithStackOffset<8>, "8 bytes off"},
+               {PlayWithStackOffset<12>, "12 bytes off"}};
+  std::vector<std::vector<uint32_t>> expected;
+  for (const auto& call : calls) {
+    IUIAnimation* manager = library.getAnimation();
+    if (!manager) return;
+    void* self = manager;
+    const RawManagerTable& slots = **reinterpret_cast<const RawManagerTable* const*>(self);
+    std::vector<std::vector<uint32_t>> buffers;
+    for (uint32_t type : types) {
+      buffers.emplace_back(static_cast<size_t>(kWidth) * kHeight);
+      FillHostPicture(buffers.back().data(), kWidth, kHeight);
+      AnimationParam param = {type, 0, 0, kWidth, kHeight, buffers.back().data(), type, 1, 0};
+      slots.addAnimation(self, &param);
+    }
+    RawCallbackRecord record;
+    RawCallback callback{&kRawCallbackTable, nullptr, &record};
+    callback.self = &callback;
+    Check(call.play(slots.play, self, &callback) == 1,
+          std::string("Play with the stack ") + call.name);
+    if (expected.empty()) {
+      expected = buffers;
+    } else {
+      Check(buffers == expected, std::string("the same frames with the stack ") + call.name);
+    }
+    library.releaseAnimation(&manager);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +306,7 @@ int main(int argc, char** argv) {
   }
 
   CheckCallingConvention(library);
+  CheckMisalignedStack(library);
 
   std::string notes;
   const std::string log = PlayFrameLog(library, notes);

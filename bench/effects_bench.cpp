@@ -3,8 +3,10 @@
 //
 //   uianim_bench            full run at 1920x1080 and 800x600, then the summary table
 //   uianim_bench --smoke    every benchmark once on a small picture (CI)
-//   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 code, as
-//                           processors without AVX2 run it
+//   uianim_bench --avx2     the same with the AVX2 code in place of the AVX-512 code, as
+//                           processors without AVX-512 run it
+//   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 and AVX-512
+//                           code, as processors without AVX2 run it
 //   uianim_bench --plain    the same with the fast paths off: the straightforward loops
 // Other arguments go to Google Benchmark (for example --benchmark_filter=effect/30/).
 #include <benchmark/benchmark.h>
@@ -121,12 +123,14 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
-  bool smoke = false, avx2 = true, fast = true;
+  bool smoke = false, avx2 = true, avx512 = true, fast = true;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) {
       smoke = true;
     } else if (std::strcmp(argv[i], "--sse2") == 0) {
       avx2 = false;
+    } else if (std::strcmp(argv[i], "--avx2") == 0) {
+      avx512 = false;
     } else if (std::strcmp(argv[i], "--plain") == 0) {
       fast = false;
     } else {
@@ -139,14 +143,16 @@ int main(int argc, char** argv) {
     args.push_back(minTime);
   }
   const ScopedAvx2 vectors(avx2);
+  const ScopedAvx512 wideVectors(avx512);
   const ScopedFastPaths paths(fast);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   RegisterAll();
   const std::string build = sizeof(void*) == 4 ? "32-bit build, " : "64-bit build, ";
-  TableReporter reporter(build + (!fast           ? "plain paths"
-                                  : Avx2Enabled() ? "fast paths, AVX2"
-                                                  : "fast paths, SSE2"));
+  TableReporter reporter(build + (!fast             ? "plain paths"
+                                  : Avx512Enabled() ? "fast paths, AVX-512"
+                                  : Avx2Enabled()   ? "fast paths, AVX2"
+                                                    : "fast paths, SSE2"));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::vector<std::string> sizeNames;
   std::vector<PictureKind> pictures;

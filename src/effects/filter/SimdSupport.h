@@ -10,6 +10,8 @@
 // AVX2 code is compiled with a target attribute and run only after a run-time check.
 #define UIANIM_FILTER_AVX2 1
 #define UIANIM_TARGET_AVX2 __attribute__((target("avx2")))
+#define UIANIM_FILTER_AVX512 1
+#define UIANIM_TARGET_AVX512 UIANIM_RASTER_TARGET_AVX512
 #endif
 #endif
 
@@ -18,6 +20,15 @@
 inline bool CpuHasAvx2() {
 #if defined(UIANIM_FILTER_AVX2)
   return Avx2Enabled();
+#else
+  return false;
+#endif
+}
+
+// True when the AVX-512 code may run (ScopedAvx512 and ScopedAvx2 turn it off).
+inline bool CpuHasAvx512() {
+#if defined(UIANIM_FILTER_AVX512)
+  return Avx512Enabled();
 #else
   return false;
 #endif

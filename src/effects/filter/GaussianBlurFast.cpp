@@ -23,6 +23,11 @@
 #include <emmintrin.h>
 #endif
 #if defined(UIANIM_FILTER_AVX2)
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
+// warn about it where the intrinsics are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
@@ -213,12 +218,6 @@ UIANIM_TARGET_AVX2 size_t UnpremultiplyAvx2(const uint32_t* sums, size_t count, 
 #endif
 
 #if defined(UIANIM_FILTER_AVX512)
-// Each 32-bit lane shifted right by 16 (in the masked form, which GCC's headers do not warn
-// about).
-UIANIM_TARGET_AVX512 inline __m512i High16(__m512i sums) {
-  return _mm512_maskz_srli_epi32(0xFFFF, sums, 16);
-}
-
 // ConvolveAvx2 sixteen outputs at a time, the last block of eight by ConvolveAvx2.
 UIANIM_TARGET_AVX512 void ConvolveAvx512(const Tap* taps, size_t tapCount, size_t first,
                                          size_t count, uint32_t* out) {
@@ -235,12 +234,39 @@ UIANIM_TARGET_AVX512 void ConvolveAvx512(const Tap* taps, size_t tapCount, size_
       s2 = _mm512_add_epi32(s2, _mm512_madd_epi16(_mm512_loadu_si512(e + 2), w));
       s3 = _mm512_add_epi32(s3, _mm512_madd_epi16(_mm512_loadu_si512(e + 3), w));
     }
-    const __m512i low = _mm512_packs_epi32(High16(s0), High16(s1));
-    const __m512i high = _mm512_packs_epi32(High16(s2), High16(s3));
-    _mm512_storeu_si512(out + i - first, _mm512_maskz_permutexvar_epi32(
-                                             0xFFFF, order, _mm512_packus_epi16(low, high)));
+    const __m512i low = _mm512_packs_epi32(_mm512_srli_epi32(s0, 16), _mm512_srli_epi32(s1, 16));
+    const __m512i high = _mm512_packs_epi32(_mm512_srli_epi32(s2, 16), _mm512_srli_epi32(s3, 16));
+    _mm512_storeu_si512(out + i - first,
+                        _mm512_permutexvar_epi32(order, _mm512_packus_epi16(low, high)));
   }
   if (i < first + count) ConvolveAvx2(taps, tapCount, i, first + count - i, out + (i - first));
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// Unpremultiply8 on sixteen pixels.
+UIANIM_TARGET_AVX512 inline __m512i Unpremultiply16(__m512i sixteen) {
+  const __m512i byteMask = _mm512_set1_epi32(0xFF);
+  const __m512i alpha = _mm512_srli_epi32(sixteen, 24);
+  const __m512 divisor = _mm512_cvtepi32_ps(_mm512_max_epi32(alpha, _mm512_set1_epi32(1)));
+  const __m512 factor = _mm512_div_ps(_mm512_set1_ps(255.0f), divisor);
+  const __m512 bias = _mm512_set1_ps(kQuotientBias);
+  __m512i result = _mm512_slli_epi32(alpha, 24);
+  for (unsigned shift = 0; shift < 24; shift += 8) {
+    const __m512i colour = _mm512_and_si512(_mm512_srli_epi32(sixteen, shift), byteMask);
+    const __m512 quotient = _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(colour), factor), bias);
+    result = _mm512_or_si512(result, _mm512_slli_epi32(_mm512_cvttps_epi32(quotient), shift));
+  }
+  return result;
+}
+
+// UnpremultiplyAvx2 sixteen pixels at a time.
+UIANIM_TARGET_AVX512 size_t UnpremultiplyAvx512(const uint32_t* sums, size_t count, uint32_t* out) {
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    _mm512_storeu_si512(out + x, Unpremultiply16(_mm512_loadu_si512(sums + x)));
+  }
+  return x;
 }
 #endif
 
@@ -306,11 +332,39 @@ UIANIM_TARGET_AVX2 inline __m256i Premultiply8(__m256i pixels) {
                              PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)));
 }
 
-UIANIM_TARGET_AVX2 void PremultiplyAvx2(const uint32_t* source, int32_t count, uint32_t* out) {
-  for (int32_t x = 0; x + 8 <= count; x += 8) {
+// Premultiplies from x on in blocks of eight; returns where it stopped.
+UIANIM_TARGET_AVX2 int32_t PremultiplyAvx2(const uint32_t* source, int32_t x, int32_t count,
+                                           uint32_t* out) {
+  for (; x + 8 <= count; x += 8) {
     const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Premultiply8(eight));
   }
+  return x;
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// Premultiply4 on sixteen pixels, in two halves of eight pixels widened to int16.
+UIANIM_TARGET_AVX512 inline __m512i PremultiplyWide512(__m512i v) {
+  constexpr __mmask32 kAlphaLanes = 0x88888888u;
+  __m512i factor = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, 0xFF), 0xFF);
+  factor = _mm512_mask_blend_epi16(kAlphaLanes, factor, _mm512_set1_epi16(255));
+  const __m512i p = _mm512_mullo_epi16(v, factor);
+  const __m512i rounded = _mm512_add_epi16(p, _mm512_set1_epi16(1));
+  return _mm512_srli_epi16(_mm512_add_epi16(rounded, _mm512_srli_epi16(p, 8)), 8);
+}
+
+UIANIM_TARGET_AVX512 int32_t PremultiplyAvx512(const uint32_t* source, int32_t count,
+                                               uint32_t* out) {
+  const __m512i zero = _mm512_setzero_si512();
+  int32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const __m512i sixteen = _mm512_loadu_si512(source + x);
+    _mm512_storeu_si512(
+        out + x, _mm512_packus_epi16(PremultiplyWide512(_mm512_unpacklo_epi8(sixteen, zero)),
+                                     PremultiplyWide512(_mm512_unpackhi_epi8(sixteen, zero))));
+  }
+  return x;
 }
 #endif
 
@@ -318,11 +372,11 @@ UIANIM_TARGET_AVX2 void PremultiplyAvx2(const uint32_t* source, int32_t count, u
 // its part beyond count becomes 0.
 void PremultiplyLine(const uint32_t* source, int32_t count, uint32_t* out) {
   int32_t x = 0;
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) x = PremultiplyAvx512(source, count, out);
+#endif
 #if defined(UIANIM_FILTER_AVX2)
-  if (CpuHasAvx2()) {
-    PremultiplyAvx2(source, count, out);
-    x = count & ~7;
-  }
+  if (CpuHasAvx2()) x = PremultiplyAvx2(source, x, count, out);
 #endif
   for (; x + 4 <= count; x += 4) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
@@ -405,16 +459,22 @@ class FastBlur {
     const size_t r = static_cast<size_t>(radius);
     // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry read.
     std::vector<uint32_t> padded(RoundUpToBlock(stride + 2 * r) + 4, 0);
-    PairEntries entries;
-    entries.Assign(RoundUpToBlock(stride + 2 * r));
+    const size_t entryCount = RoundUpToBlock(stride + 2 * r);
+    // Tap m reads the entries from 2m on. For odd m that would be half a cache line in; those
+    // taps read a copy that starts two entries later instead, in whole lines.
+    PairEntries entries, shifted;
+    entries.Assign(entryCount);
+    shifted.Assign(entryCount);
     out.resize(stride);
     taps.resize(r + 1);
-    for (size_t m = 0; m <= r; ++m) taps[m] = {entries.data() + 2 * m, weights[m]};
+    for (size_t m = 0; m <= r; ++m) {
+      taps[m] = {m % 2 ? shifted.data() + 2 * m - 2 : entries.data() + 2 * m, weights[m]};
+    }
     for (int32_t y = 0; y < height; ++y) {
       uint32_t* line = Row(y);
       std::memcpy(padded.data() + r, line, static_cast<size_t>(width) * 4);
-      BuildEntries(padded.data(), padded.data() + 1, RoundUpToBlock(stride + 2 * r),
-                   entries.data());
+      BuildEntries(padded.data(), padded.data() + 1, entryCount, entries.data());
+      std::memcpy(shifted.data(), entries.data() + 2, (entryCount - 2) * sizeof(PairEntry));
       Convolve(taps.data(), taps.size(), 0, stride, out.data());
       Unpremultiply(out.data(), line, width);
     }
@@ -423,8 +483,14 @@ class FastBlur {
   // The un-premultiplied pixels of sums[0 .. width - 1] into line.
   static void Unpremultiply(const uint32_t* sums, uint32_t* line, int32_t width) {
     int32_t x = 0;
+#if defined(UIANIM_FILTER_AVX512)
+    if (CpuHasAvx512()) x = static_cast<int32_t>(UnpremultiplyAvx512(sums, width, line));
+#endif
 #if defined(UIANIM_FILTER_AVX2)
-    if (CpuHasAvx2()) x = static_cast<int32_t>(UnpremultiplyAvx2(sums, width, line));
+    if (CpuHasAvx2()) {
+      x += static_cast<int32_t>(
+          UnpremultiplyAvx2(sums + x, static_cast<size_t>(width - x), line + x));
+    }
 #endif
     for (; x + 4 <= width; x += 4) {
       const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + x));

@@ -127,7 +127,35 @@ UIANIM_TARGET_AVX2 void BuildPairEntriesAvx2(const uint32_t* first, const uint32
 }
 #endif
 
+#if defined(UIANIM_FILTER_AVX512)
+// BuildPairEntries with 512-bit stores, eight elements at a time; returns how many it did.
+UIANIM_TARGET_AVX512 size_t BuildPairEntriesAvx512(const uint32_t* first, const uint32_t* second,
+                                                   size_t count, PairEntry* entries) {
+  size_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + k));
+    // Per 128-bit lane, elements (0, 1) and (2, 3) of the lane interleaved.
+    const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
+    _mm512_storeu_si512(entries + k,
+                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20)));
+    _mm512_storeu_si512(entries + k + 4,
+                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31)));
+  }
+  return k;
+}
+#endif
+
 void BuildEntries(const uint32_t* first, const uint32_t* second, size_t count, PairEntry* entries) {
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) {
+    const size_t done = BuildPairEntriesAvx512(first, second, count, entries);
+    first += done;
+    second += done;
+    entries += done;
+    count -= done;
+  }
+#endif
 #if defined(UIANIM_FILTER_AVX2)
   if (CpuHasAvx2()) return BuildPairEntriesAvx2(first, second, count, entries);
 #endif
@@ -421,10 +449,15 @@ class FastBlur {
         BuildPairRow(built, left, columns, stride);
       }
       taps.clear();
+      // The slot of pair row y - radius ((y - radius + 1) modulo 2 radius + 1), then two
+      // slots on per tap.
+      size_t slot = static_cast<size_t>(y + radius + 2) % ringRows;
       for (int32_t m = 0; m <= radius; ++m) {
         const int32_t j = y - radius + 2 * m;
-        if (j < -1 || j > height - 1) continue;  // both rows outside: all zeros
-        taps.push_back({RingRow(j, stride), weights[static_cast<size_t>(m)]});
+        if (j >= -1 && j <= height - 1) {  // else both rows outside: all zeros
+          taps.push_back({ring.data() + slot * stride, weights[static_cast<size_t>(m)]});
+        }
+        slot = slot + 2 >= ringRows ? slot + 2 - ringRows : slot + 2;
       }
       // Whole blocks straight into the row; the last part block through out, so that nothing
       // beyond the strip is written.

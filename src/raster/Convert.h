@@ -9,7 +9,6 @@
 #ifndef UIANIM_RASTER_CONVERT_H
 #define UIANIM_RASTER_CONVERT_H
 
-#include <cmath>
 #include <cstdint>
 
 constexpr int32_t kInvalidInt = INT32_MIN;
@@ -28,15 +27,12 @@ inline int32_t RoundHalfAway(float x) {
   return x >= 0 ? TruncToInt(wide + 0.5) : TruncToInt(wide - 0.5);
 }
 
-// Adding and taking away 1.5 x 2^52 rounds x to an integer in the current rounding mode (by
-// default to nearest, halves to even), exactly as nearbyint does: the sum lies in [2^52, 2^53),
-// where doubles are the integers, and the difference is exact. It saves a library call that
-// 32-bit x86 makes slowly. Double arithmetic is IEEE double in every build (no x87).
-constexpr double kRoundingShifter = 6755399441055744.0;
-
 inline int32_t RoundHalfEven(double x) {
   if (!(x > -2147483648.5 && x < 2147483647.5)) return kInvalidInt;
-  return static_cast<int32_t>((x + kRoundingShifter) - kRoundingShifter);
+  // Below 2^51 in magnitude, adding and removing 1.5 x 2^52 leaves the nearest integer, halves
+  // to even, as the default rounding mode rounds the sum.
+  constexpr double kShifter = 0x1.8p52;
+  return static_cast<int32_t>((x + kShifter) - kShifter);
 }
 
 #endif  // UIANIM_RASTER_CONVERT_H

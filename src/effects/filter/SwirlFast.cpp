@@ -4,11 +4,11 @@
 //   - a pixel whose stretched radius Mf is beyond SourceReach has its source outside the
 //     picture at every angle, so it is skipped before the sine and cosine;
 //   - blocks of pixels go through the mapping in the lanes of a vector of doubles, two with
-//     SSE2 and four with AVX2. IEEE +, -, x, / and square root give the same bits in vector
-//     lanes as in scalar code, no operation is fused, the sine and cosine are the library's
-//     own in every lane (SineAndCosineLanes), and the float roundings are made by converting
-//     each lane to float and back. The float sums and products of the pixel coordinates are
-//     formed in double and then rounded to float, which gives the float result exactly: a
+//     SSE2, four with AVX2 and eight with AVX-512. IEEE +, -, x, / and square root give the same
+//     bits in vector lanes as in scalar code, no operation is fused, the sine and cosine are the
+//     library's own in every lane (SineAndCosineLanes), and the float roundings are made by
+//     converting each lane to float and back. The float sums and products of the pixel coordinates
+//     are formed in double and then rounded to float, which gives the float result exactly: a
 //     double holds more than twice a float's precision, so the double rounding is innocuous.
 #include <algorithm>
 #include <cmath>
@@ -23,6 +23,11 @@
 #include "raster/Raster.h"
 
 #if defined(UIANIM_RASTER_SSE2)
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
+// warn about it where the intrinsics are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
@@ -80,9 +85,10 @@ void SwirlPixelsScalar(const SwirlFastFrame& fast, const float* x, float y, cons
 // its end), which concerns only functions called across objects; these are all inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-typedef double TwoLanes __attribute__((vector_size(16)));   // SSE2
-typedef double FourLanes __attribute__((vector_size(32)));  // AVX2
-constexpr size_t kMostLanes = 4;
+typedef double TwoLanes __attribute__((vector_size(16)));    // SSE2
+typedef double FourLanes __attribute__((vector_size(32)));   // AVX2
+typedef double EightLanes __attribute__((vector_size(64)));  // AVX-512
+constexpr size_t kMostLanes = 8;
 
 template <class V>
 constexpr size_t kLanes = sizeof(V) / sizeof(double);
@@ -99,7 +105,10 @@ struct SwirlChunk {
   double sine[kChunkPixels];    // sin theta
   double cosine[kChunkPixels];  // cos theta
   double radius[kChunkPixels];  // Mf
-  uint8_t live[kChunkBlocks];   // per block, the lanes with Mf within the reach
+  // Per block, nonzero when its Mf and theta were computed (the generic passes: the lanes
+  // with Mf within the reach; the AVX2 and AVX-512 ones test the lanes when indexing). The
+  // angles of the other blocks are 0, so that the sine and cosine may take them along.
+  uint8_t live[kChunkBlocks];
 };
 
 // The copies that one chunk owes, made one chunk later: its sources are prefetched when their
@@ -118,6 +127,12 @@ inline void SquareRoot(const TwoLanes& value, TwoLanes& root) {
 UIANIM_RASTER_TARGET_AVX2 inline void SquareRoot(const FourLanes& value, FourLanes& root) {
   root = _mm256_sqrt_pd(value);
 }
+
+#if defined(UIANIM_RASTER_AVX512)
+UIANIM_RASTER_TARGET_AVX512 inline void SquareRoot(const EightLanes& value, EightLanes& root) {
+  root = _mm512_sqrt_pd(value);
+}
+#endif
 
 template <class V>
 UIANIM_LANES_INLINE void Load(const double* from, V& value) {
@@ -183,6 +198,7 @@ UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, f
     const V stretchEstimate = numerator * inverse;
     if (!LaneBits(stretchEstimate * stretchEstimate * q <= reachSquared)) {
       chunk.live[block] = 0;
+      Store(elementary::Splat<V>(0.0), chunk.angle + j);
       continue;
     }
     const V stretch = numerator / oneMinusT;
@@ -198,11 +214,25 @@ UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, f
   }
 }
 
-// Pass 2: the sine and cosine of the live blocks.
+// Pass 2: the sine and cosine of the live blocks, two blocks at a time: their long chains of
+// dependent operations are independent, and the processor overlaps them.
 template <class V>
 UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    if (!chunk.live[block]) continue;
+  size_t block = 0;
+  for (; block + 2 <= chunk.blocks; block += 2) {
+    if (!(chunk.live[block] | chunk.live[block + 1])) continue;
+    const size_t j = block * kLanes<V>, k = j + kLanes<V>;
+    V theta0, theta1, sine0, sine1, cosine0, cosine1;
+    Load(chunk.angle + j, theta0);
+    Load(chunk.angle + k, theta1);
+    SineAndCosineLanes(theta0, sine0, cosine0);
+    SineAndCosineLanes(theta1, sine1, cosine1);
+    Store(sine0, chunk.sine + j);
+    Store(cosine0, chunk.cosine + j);
+    Store(sine1, chunk.sine + k);
+    Store(cosine1, chunk.cosine + k);
+  }
+  if (block < chunk.blocks && chunk.live[block]) {
     const size_t j = block * kLanes<V>;
     V theta, sine, cosine;
     Load(chunk.angle + j, theta);
@@ -270,14 +300,174 @@ void ChunkSse2(const SwirlFastFrame& fast, const float* x, float y, const float*
   IndexPass<TwoLanes>(fast.frame, chunk, source, copies);
 }
 
+// The polar and index passes for AVX2 and AVX-512, written with intrinsics: the lane masks
+// come from one movemask instead of lane by lane, and the indices are converted in vectors.
+// Each step is the operation PolarPass and IndexPass make, in the same order.
+#if defined(UIANIM_RASTER_AVX2)
+struct Avx2Lanes {
+  using Vector = __m256d;
+  static constexpr size_t kCount = 4;
+  UIANIM_RASTER_TARGET_AVX2 static Vector Set(double value) { return _mm256_set1_pd(value); }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Load(const double* from) { return _mm256_loadu_pd(from); }
+  UIANIM_RASTER_TARGET_AVX2 static void Store(Vector value, double* to) {
+    _mm256_storeu_pd(to, value);
+  }
+  UIANIM_RASTER_TARGET_AVX2 static Vector LoadFloats(const float* from) {
+    return _mm256_cvtps_pd(_mm_loadu_ps(from));
+  }
+  UIANIM_RASTER_TARGET_AVX2 static Vector RoundToFloat(Vector value) {
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
+  }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Sqrt(Vector a) { return _mm256_sqrt_pd(a); }
+  // Bit per lane where a <= b (false for NaNs), and where lower <= a < upper.
+  UIANIM_RASTER_TARGET_AVX2 static int AtMost(Vector a, Vector b) {
+    return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
+  }
+  UIANIM_RASTER_TARGET_AVX2 static int Within(Vector a, Vector lower, Vector upper) {
+    return _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_cmp_pd(a, lower, _CMP_GE_OQ), _mm256_cmp_pd(a, upper, _CMP_LT_OQ)));
+  }
+  // The lanes, exact integers below 2^31, as int32 into to[0 .. 4).
+  UIANIM_RASTER_TARGET_AVX2 static void StoreIndices(Vector value, uint32_t* to) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(value));
+  }
+};
+#endif
+
+#if defined(UIANIM_RASTER_AVX512)
+struct Avx512Lanes {
+  using Vector = __m512d;
+  static constexpr size_t kCount = 8;
+  UIANIM_RASTER_TARGET_AVX512 static Vector Set(double value) { return _mm512_set1_pd(value); }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Load(const double* from) {
+    return _mm512_loadu_pd(from);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Store(Vector value, double* to) {
+    _mm512_storeu_pd(to, value);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static Vector LoadFloats(const float* from) {
+    return _mm512_cvtps_pd(_mm256_loadu_ps(from));
+  }
+  UIANIM_RASTER_TARGET_AVX512 static Vector RoundToFloat(Vector value) {
+    return _mm512_cvtps_pd(_mm512_cvtpd_ps(value));
+  }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Add(Vector a, Vector b) { return _mm512_add_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Sub(Vector a, Vector b) { return _mm512_sub_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Mul(Vector a, Vector b) { return _mm512_mul_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Div(Vector a, Vector b) { return _mm512_div_pd(a, b); }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Sqrt(Vector a) { return _mm512_sqrt_pd(a); }
+  UIANIM_RASTER_TARGET_AVX512 static int AtMost(Vector a, Vector b) {
+    return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static int Within(Vector a, Vector lower, Vector upper) {
+    return _mm512_cmp_pd_mask(a, lower, _CMP_GE_OQ) & _mm512_cmp_pd_mask(a, upper, _CMP_LT_OQ);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void StoreIndices(Vector value, uint32_t* to) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_cvttpd_epi32(value));
+  }
+};
+#endif
+
+// PolarPass with the lanes of L; a block is live when it was computed.
+template <class L>
+UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float* x, float y,
+                                        const float* angle, SwirlChunk& chunk) {
+  using Vector = typename L::Vector;
+  const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
+  const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
+  const double yWide = y, yy = yWide * yWide;
+  const Vector strength = L::Set(t), one = L::Set(1.0), zero = L::Set(0.0);
+  for (size_t block = 0; block < chunk.blocks; ++block) {
+    const size_t j = block * L::kCount;
+    const Vector xWide = L::LoadFloats(x + j);
+    const Vector q = L::Add(L::Mul(xWide, xWide), L::Set(yy));
+    const Vector numerator = L::Sub(one, L::Mul(q, strength));
+    const Vector stretchEstimate = L::Mul(numerator, L::Set(inverse));
+    const Vector estimate = L::Mul(L::Mul(stretchEstimate, stretchEstimate), q);
+    if (!L::AtMost(estimate, L::Set(reachSquared))) {
+      chunk.live[block] = 0;
+      L::Store(zero, chunk.angle + j);
+      continue;
+    }
+    const Vector stretch = L::Div(numerator, L::Set(oneMinusT));
+    const Vector xStretched = L::RoundToFloat(L::Mul(stretch, xWide));
+    const Vector yStretched = L::Mul(stretch, L::Set(yWide));
+    const Vector radius =
+        L::Sqrt(L::Add(L::Mul(xStretched, xStretched), L::Mul(yStretched, yStretched)));
+    L::Store(L::RoundToFloat(radius), chunk.radius + j);
+    L::Store(L::Add(L::LoadFloats(angle + j), L::Div(strength, radius)), chunk.angle + j);
+    chunk.live[block] = 1;
+  }
+}
+
+// PixelOf with the lanes of L.
+template <class L>
+UIANIM_LANES_INLINE typename L::Vector PixelOfLanes(const typename L::Vector& u,
+                                                    const typename L::Vector& centre,
+                                                    const typename L::Vector& shifter) {
+  using Vector = typename L::Vector;
+  const Vector scaled = L::RoundToFloat(L::Mul(L::RoundToFloat(L::Add(u, L::Set(1.0))), centre));
+  return L::Sub(L::Add(scaled, shifter), shifter);
+}
+
+// IndexPass with the lanes of L; a lane is written when its Mf is within the reach and its
+// source inside the picture.
+template <class L>
+UIANIM_LANES_INLINE void IndexPassLanes(const SwirlFastFrame& fast, const SwirlChunk& chunk,
+                                        const uint32_t* source, SwirlCopies& copies) {
+  using Vector = typename L::Vector;
+  const SwirlFrame& frame = fast.frame;
+  const Vector zero = L::Set(0.0), shifter = L::Set(elementary::kRoundingShifter);
+  const Vector width = L::Set(frame.width), height = L::Set(frame.height);
+  const Vector cx = L::Set(frame.cx), cy = L::Set(frame.cy), reach = L::Set(fast.reach);
+
+  copies.blocks = chunk.blocks;
+  for (size_t block = 0; block < chunk.blocks; ++block) {
+    copies.lanes[block] = 0;
+    if (!chunk.live[block]) continue;
+    const size_t j = block * L::kCount;
+    const Vector radius = L::Load(chunk.radius + j);
+    const Vector column =
+        PixelOfLanes<L>(L::RoundToFloat(L::Mul(radius, L::Load(chunk.cosine + j))), cx, shifter);
+    const Vector row =
+        PixelOfLanes<L>(L::RoundToFloat(L::Mul(radius, L::Load(chunk.sine + j))), cy, shifter);
+    const int lanes =
+        L::AtMost(radius, reach) & L::Within(column, zero, width) & L::Within(row, zero, height);
+    if (!lanes) continue;
+    // Exact in the lanes written: the picture has fewer than 2^31 pixels.
+    uint32_t* indices = copies.index + j;
+    L::StoreIndices(L::Add(L::Mul(row, width), column), indices);
+    // The sources of neighbouring target pixels lie close together: the first and the last
+    // lane's lines cover nearly all of them.
+    __builtin_prefetch(source + indices[__builtin_ctz(static_cast<unsigned>(lanes))]);
+    __builtin_prefetch(source + indices[31 - __builtin_clz(static_cast<unsigned>(lanes))]);
+    copies.lanes[block] = static_cast<uint8_t>(lanes);
+  }
+}
+
 #if defined(UIANIM_RASTER_AVX2)
 // Flattened: the templates and the vector square root are inlined here and run as AVX2 code.
 UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void ChunkAvx2(
     const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
     const uint32_t* source, SwirlCopies& copies) {
-  PolarPass<FourLanes>(fast, x, y, angle, chunk);
+  PolarPassLanes<Avx2Lanes>(fast, x, y, angle, chunk);
   SineCosinePass<FourLanes>(chunk);
-  IndexPass<FourLanes>(fast.frame, chunk, source, copies);
+  IndexPassLanes<Avx2Lanes>(fast, chunk, source, copies);
+}
+#endif
+
+#if defined(UIANIM_RASTER_AVX512)
+// ChunkAvx2 in eight lanes.
+UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void ChunkAvx512(
+    const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
+    const uint32_t* source, SwirlCopies& copies) {
+  PolarPassLanes<Avx512Lanes>(fast, x, y, angle, chunk);
+  SineCosinePass<EightLanes>(chunk);
+  IndexPassLanes<Avx512Lanes>(fast, chunk, source, copies);
 }
 #endif
 
@@ -319,6 +509,12 @@ class SwirlLanes {
 
 std::unique_ptr<SwirlLanes> MakeLanes(SwirlPath path, const SwirlFastFrame& fast,
                                       const uint32_t* source) {
+#if defined(UIANIM_RASTER_AVX512)
+  if (path == SwirlPath::kAvx512) {
+    return std::unique_ptr<SwirlLanes>(
+        new SwirlLanes(fast, source, kLanes<EightLanes>, ChunkAvx512, MakeCopies<EightLanes>));
+  }
+#endif
 #if defined(UIANIM_RASTER_AVX2)
   if (path == SwirlPath::kAvx2) {
     return std::unique_ptr<SwirlLanes>(
@@ -345,6 +541,8 @@ bool PathAvailable(SwirlPath path) {
 #endif
     case SwirlPath::kAvx2:
       return ProcessorSupportsAvx2();
+    case SwirlPath::kAvx512:
+      return ProcessorSupportsAvx512();
   }
   return false;
 }
@@ -384,7 +582,8 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles) {
-  const SwirlPath path = Avx2Enabled()                     ? SwirlPath::kAvx2
+  const SwirlPath path = Avx512Enabled()                   ? SwirlPath::kAvx512
+                         : Avx2Enabled()                   ? SwirlPath::kAvx2
                          : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
                                                            : SwirlPath::kScalar;
   SwirlPictureFastOn(path, target, source, width, height, t, angles);

@@ -20,18 +20,6 @@
 #include "effects/filter/SimdSupport.h"
 
 #if defined(UIANIM_FILTER_SSE2)
-#include <emmintrin.h>
-#endif
-#if defined(UIANIM_FILTER_AVX2)
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
-// warn about it where the intrinsics are inlined.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#endif
-
-#if defined(UIANIM_FILTER_SSE2)
 
 namespace {
 

@@ -34,4 +34,15 @@ inline bool CpuHasAvx512() {
 #endif
 }
 
+// The intrinsics. GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised
+// value and then warn about it wherever those intrinsics are inlined; the warning says nothing
+// about our code, so it is off in the files that use them.
+#if defined(UIANIM_FILTER_SSE2)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#endif
+
 #endif  // UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H

@@ -16,20 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "effects/filter/SimdSupport.h"
 #include "effects/filter/Swirl.h"
 #include "effects/filter/SwirlMapping.h"
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryMath.h"
 #include "raster/Raster.h"
-
-#if defined(UIANIM_RASTER_SSE2)
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
-// warn about it where the intrinsics are inlined.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#endif
 
 namespace {
 

@@ -101,6 +101,9 @@ struct SwirlChunk {
   // with Mf within the reach; the AVX2 and AVX-512 ones test the lanes when indexing). The
   // angles of the other blocks are 0, so that the sine and cosine may take them along.
   uint8_t live[kChunkBlocks];
+  // Per block, nonzero when every angle lies within the quarter-turn reduction's range, so that
+  // SineAndCosineLanes needs no lane by lane fallback there (set by the AVX2 and AVX-512 passes).
+  uint8_t near[kChunkBlocks];
 };
 
 // The copies that one chunk owes, made one chunk later: its sources are prefetched when their
@@ -188,6 +191,7 @@ UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, f
     const V q = xWide * xWide + yy;
     const V numerator = 1.0 - q * t;
     const V stretchEstimate = numerator * inverse;
+    chunk.near[block] = 0;
     if (!LaneBits(stretchEstimate * stretchEstimate * q <= reachSquared)) {
       chunk.live[block] = 0;
       Store(elementary::Splat<V>(0.0), chunk.angle + j);
@@ -217,8 +221,14 @@ UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
     V theta0, theta1, sine0, sine1, cosine0, cosine1;
     Load(chunk.angle + j, theta0);
     Load(chunk.angle + k, theta1);
-    SineAndCosineLanes(theta0, sine0, cosine0);
-    SineAndCosineLanes(theta1, sine1, cosine1);
+    if (chunk.near[block] & chunk.near[block + 1]) {
+      // SineAndCosineLanes without its lane by lane test for angles beyond the reduction.
+      elementary::SineCosineNear(theta0, sine0, cosine0);
+      elementary::SineCosineNear(theta1, sine1, cosine1);
+    } else {
+      SineAndCosineLanes(theta0, sine0, cosine0);
+      SineAndCosineLanes(theta1, sine1, cosine1);
+    }
     Store(sine0, chunk.sine + j);
     Store(cosine0, chunk.cosine + j);
     Store(sine1, chunk.sine + k);
@@ -319,6 +329,9 @@ struct Avx2Lanes {
   UIANIM_RASTER_TARGET_AVX2 static int AtMost(Vector a, Vector b) {
     return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
   }
+  UIANIM_RASTER_TARGET_AVX2 static Vector Magnitude(Vector a) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a);
+  }
   UIANIM_RASTER_TARGET_AVX2 static int Within(Vector a, Vector lower, Vector upper) {
     return _mm256_movemask_pd(
         _mm256_and_pd(_mm256_cmp_pd(a, lower, _CMP_GE_OQ), _mm256_cmp_pd(a, upper, _CMP_LT_OQ)));
@@ -355,6 +368,10 @@ struct Avx512Lanes {
   UIANIM_RASTER_TARGET_AVX512 static int AtMost(Vector a, Vector b) {
     return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ);
   }
+  UIANIM_RASTER_TARGET_AVX512 static Vector Magnitude(Vector a) {
+    return _mm512_castsi512_pd(
+        _mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
+  }
   UIANIM_RASTER_TARGET_AVX512 static int Within(Vector a, Vector lower, Vector upper) {
     return _mm512_cmp_pd_mask(a, lower, _CMP_GE_OQ) & _mm512_cmp_pd_mask(a, upper, _CMP_LT_OQ);
   }
@@ -382,6 +399,7 @@ UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float*
     const Vector estimate = L::Mul(L::Mul(stretchEstimate, stretchEstimate), q);
     if (!L::AtMost(estimate, L::Set(reachSquared))) {
       chunk.live[block] = 0;
+      chunk.near[block] = 1;  // its angles are zeros
       L::Store(zero, chunk.angle + j);
       continue;
     }
@@ -391,8 +409,12 @@ UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float*
     const Vector radius =
         L::Sqrt(L::Add(L::Mul(xStretched, xStretched), L::Mul(yStretched, yStretched)));
     L::Store(L::RoundToFloat(radius), chunk.radius + j);
-    L::Store(L::Add(L::LoadFloats(angle + j), L::Div(strength, radius)), chunk.angle + j);
+    const Vector theta = L::Add(L::LoadFloats(angle + j), L::Div(strength, radius));
+    L::Store(theta, chunk.angle + j);
     chunk.live[block] = 1;
+    constexpr int kAllLanes = (1 << L::kCount) - 1;
+    chunk.near[block] =
+        L::AtMost(L::Magnitude(theta), L::Set(elementary::kQuarterTurnLimit)) == kAllLanes;
   }
 }
 

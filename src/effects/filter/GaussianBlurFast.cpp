@@ -116,21 +116,51 @@ UIANIM_TARGET_AVX2 void BuildPairEntriesAvx2(const uint32_t* first, const uint32
 #endif
 
 #if defined(UIANIM_FILTER_AVX512)
+// The pair entries of elements k .. k + 3 and k + 4 .. k + 7, widened at once.
+UIANIM_TARGET_AVX512 inline void PairEntriesOfEight(const uint32_t* first, const uint32_t* second,
+                                                    size_t k, __m512i* low, __m512i* high) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + k));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + k));
+  // Per 128-bit lane, elements (0, 1) and (2, 3) of the lane interleaved.
+  const __m256i lowPairs = _mm256_unpacklo_epi8(a, b), highPairs = _mm256_unpackhi_epi8(a, b);
+  *low = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(lowPairs, highPairs, 0x20));
+  *high = _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(lowPairs, highPairs, 0x31));
+}
+
 // BuildPairEntries with 512-bit stores, eight elements at a time; returns how many it did.
 UIANIM_TARGET_AVX512 size_t BuildPairEntriesAvx512(const uint32_t* first, const uint32_t* second,
                                                    size_t count, PairEntry* entries) {
   size_t k = 0;
   for (; k + 8 <= count; k += 8) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + k));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + k));
-    // Per 128-bit lane, elements (0, 1) and (2, 3) of the lane interleaved.
-    const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
-    _mm512_storeu_si512(entries + k,
-                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20)));
-    _mm512_storeu_si512(entries + k + 4,
-                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31)));
+    __m512i low, high;
+    PairEntriesOfEight(first, second, k, &low, &high);
+    _mm512_storeu_si512(entries + k, low);
+    _mm512_storeu_si512(entries + k + 4, high);
   }
   return k;
+}
+
+// BuildPairEntriesAvx512 of a whole row (count a multiple of 8) that also fills shifted[k] =
+// entries[k + 2] (zeros beyond the row), for the taps that would otherwise read from half a
+// cache line in.
+UIANIM_TARGET_AVX512 void BuildShiftedPairEntriesAvx512(const uint32_t* first,
+                                                        const uint32_t* second, size_t count,
+                                                        PairEntry* entries, PairEntry* shifted) {
+  __m512i previous = _mm512_setzero_si512();  // entries k - 4 .. k - 1
+  for (size_t k = 0; k < count; k += 8) {
+    __m512i low, high;
+    PairEntriesOfEight(first, second, k, &low, &high);
+    _mm512_storeu_si512(entries + k, low);
+    _mm512_storeu_si512(entries + k + 4, high);
+    // Entries k - 2 .. k + 1 and k + 2 .. k + 5: two entries are four 64-bit lanes.
+    if (k) _mm512_storeu_si512(shifted + k - 4, _mm512_alignr_epi64(low, previous, 4));
+    _mm512_storeu_si512(shifted + k, _mm512_alignr_epi64(high, low, 4));
+    previous = high;
+  }
+  if (count) {
+    _mm512_storeu_si512(shifted + count - 4,
+                        _mm512_alignr_epi64(_mm512_setzero_si512(), previous, 4));
+  }
 }
 #endif
 
@@ -148,6 +178,15 @@ void BuildEntries(const uint32_t* first, const uint32_t* second, size_t count, P
   if (CpuHasAvx2()) return BuildPairEntriesAvx2(first, second, count, entries);
 #endif
   BuildPairEntries(first, second, count, entries);
+}
+
+// The entries of a padded row (count a multiple of 8), and with AVX-512 the shifted copy.
+void BuildRowEntries(const uint32_t* padded, size_t count, PairEntry* entries, PairEntry* shifted) {
+#if defined(UIANIM_FILTER_AVX512)
+  if (shifted) return BuildShiftedPairEntriesAvx512(padded, padded + 1, count, entries, shifted);
+#endif
+  (void)shifted;
+  BuildEntries(padded, padded + 1, count, entries);
 }
 
 // Four sums of four bytes, shifted right by 16, packed into four pixels.
@@ -481,21 +520,21 @@ class FastBlur {
     // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry read.
     std::vector<uint32_t> padded(RoundUpToBlock(stride + 2 * r) + 4, 0);
     const size_t entryCount = RoundUpToBlock(stride + 2 * r);
-    // Tap m reads the entries from 2m on. For odd m that would be half a cache line in; those
-    // taps read a copy that starts two entries later instead, in whole lines.
+    // Tap m reads the entries from 2m on. For odd m the AVX-512 sums would read from half a
+    // cache line in; they read a copy that starts two entries later instead, in whole lines.
+    const bool wide = CpuHasAvx512();
     PairEntries entries, shifted;
     entries.Assign(entryCount);
-    shifted.Assign(entryCount);
+    if (wide) shifted.Assign(entryCount);
     out.resize(stride);
     taps.resize(r + 1);
     for (size_t m = 0; m <= r; ++m) {
-      taps[m] = {m % 2 ? shifted.data() + 2 * m - 2 : entries.data() + 2 * m, weights[m]};
+      taps[m] = {wide && m % 2 ? shifted.data() + 2 * m - 2 : entries.data() + 2 * m, weights[m]};
     }
     for (int32_t y = 0; y < height; ++y) {
       uint32_t* line = Row(y);
       std::memcpy(padded.data() + r, line, static_cast<size_t>(width) * 4);
-      BuildEntries(padded.data(), padded.data() + 1, entryCount, entries.data());
-      std::memcpy(shifted.data(), entries.data() + 2, (entryCount - 2) * sizeof(PairEntry));
+      BuildRowEntries(padded.data(), entryCount, entries.data(), wide ? shifted.data() : nullptr);
       Convolve(taps.data(), taps.size(), 0, stride, out.data());
       Unpremultiply(out.data(), line, width);
     }

@@ -119,16 +119,6 @@ inline void SquareRoot(const TwoLanes& value, TwoLanes& root) {
   root = _mm_sqrt_pd(value);
 }
 
-UIANIM_RASTER_TARGET_AVX2 inline void SquareRoot(const FourLanes& value, FourLanes& root) {
-  root = _mm256_sqrt_pd(value);
-}
-
-#if defined(UIANIM_RASTER_AVX512)
-UIANIM_RASTER_TARGET_AVX512 inline void SquareRoot(const EightLanes& value, EightLanes& root) {
-  root = _mm512_sqrt_pd(value);
-}
-#endif
-
 template <class V>
 UIANIM_LANES_INLINE void Load(const double* from, V& value) {
   std::memcpy(&value, from, sizeof value);
@@ -303,42 +293,56 @@ void ChunkSse2(const SwirlFastFrame& fast, const float* x, float y, const float*
 }
 
 // The polar and index passes for AVX2 and AVX-512, written with intrinsics: the lane masks
-// come from one movemask instead of lane by lane, and the indices are converted in vectors.
-// Each step is the operation PolarPass and IndexPass make, in the same order.
+// come from one movemask instead of lane by lane, and the float roundings and the indices are
+// converted in whole vectors. Each step is the operation that PolarPass and IndexPass make, in
+// the same order. The lane operations take and give vectors by reference (r = a op b), so that
+// no vector crosses a function boundary outside code compiled for its instruction set.
 #if defined(UIANIM_RASTER_AVX2)
 struct Avx2Lanes {
   using Vector = __m256d;
   static constexpr size_t kCount = 4;
-  UIANIM_RASTER_TARGET_AVX2 static Vector Set(double value) { return _mm256_set1_pd(value); }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Load(const double* from) { return _mm256_loadu_pd(from); }
-  UIANIM_RASTER_TARGET_AVX2 static void Store(Vector value, double* to) {
-    _mm256_storeu_pd(to, value);
+  UIANIM_RASTER_TARGET_AVX2 static void Set(double value, Vector& r) { r = _mm256_set1_pd(value); }
+  UIANIM_RASTER_TARGET_AVX2 static void Load(const double* from, Vector& r) {
+    r = _mm256_loadu_pd(from);
   }
-  UIANIM_RASTER_TARGET_AVX2 static Vector LoadFloats(const float* from) {
-    return _mm256_cvtps_pd(_mm_loadu_ps(from));
+  UIANIM_RASTER_TARGET_AVX2 static void Store(const Vector& a, double* to) {
+    _mm256_storeu_pd(to, a);
   }
-  UIANIM_RASTER_TARGET_AVX2 static Vector RoundToFloat(Vector value) {
-    return _mm256_cvtps_pd(_mm256_cvtpd_ps(value));
+  UIANIM_RASTER_TARGET_AVX2 static void LoadFloats(const float* from, Vector& r) {
+    r = _mm256_cvtps_pd(_mm_loadu_ps(from));
   }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Sub(Vector a, Vector b) { return _mm256_sub_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Div(Vector a, Vector b) { return _mm256_div_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Sqrt(Vector a) { return _mm256_sqrt_pd(a); }
-  // Bit per lane where a <= b (false for NaNs), and where lower <= a < upper.
-  UIANIM_RASTER_TARGET_AVX2 static int AtMost(Vector a, Vector b) {
+  UIANIM_RASTER_TARGET_AVX2 static void RoundToFloat(const Vector& a, Vector& r) {
+    r = _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
+  }
+  UIANIM_RASTER_TARGET_AVX2 static void Add(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm256_add_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX2 static void Sub(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm256_sub_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX2 static void Mul(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm256_mul_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX2 static void Div(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm256_div_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX2 static void Sqrt(const Vector& a, Vector& r) { r = _mm256_sqrt_pd(a); }
+  // Bit per lane where a <= b (false for NaNs), where |a| <= b, where lower <= a < upper.
+  UIANIM_RASTER_TARGET_AVX2 static int AtMost(const Vector& a, const Vector& b) {
     return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
   }
-  UIANIM_RASTER_TARGET_AVX2 static Vector Magnitude(Vector a) {
-    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a);
+  UIANIM_RASTER_TARGET_AVX2 static int MagnitudeAtMost(const Vector& a, const Vector& b) {
+    return _mm256_movemask_pd(
+        _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), b, _CMP_LE_OQ));
   }
-  UIANIM_RASTER_TARGET_AVX2 static int Within(Vector a, Vector lower, Vector upper) {
+  UIANIM_RASTER_TARGET_AVX2 static int Within(const Vector& a, const Vector& lower,
+                                              const Vector& upper) {
     return _mm256_movemask_pd(
         _mm256_and_pd(_mm256_cmp_pd(a, lower, _CMP_GE_OQ), _mm256_cmp_pd(a, upper, _CMP_LT_OQ)));
   }
-  // The lanes, exact integers below 2^31, as int32 into to[0 .. 4).
-  UIANIM_RASTER_TARGET_AVX2 static void StoreIndices(Vector value, uint32_t* to) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(value));
+  // The lanes, exact integers below 2^31 where they are used, as int32 into to[0 .. 4).
+  UIANIM_RASTER_TARGET_AVX2 static void StoreIndices(const Vector& a, uint32_t* to) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(a));
   }
 };
 #endif
@@ -347,41 +351,56 @@ struct Avx2Lanes {
 struct Avx512Lanes {
   using Vector = __m512d;
   static constexpr size_t kCount = 8;
-  UIANIM_RASTER_TARGET_AVX512 static Vector Set(double value) { return _mm512_set1_pd(value); }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Load(const double* from) {
-    return _mm512_loadu_pd(from);
+  UIANIM_RASTER_TARGET_AVX512 static void Set(double value, Vector& r) {
+    r = _mm512_set1_pd(value);
   }
-  UIANIM_RASTER_TARGET_AVX512 static void Store(Vector value, double* to) {
-    _mm512_storeu_pd(to, value);
+  UIANIM_RASTER_TARGET_AVX512 static void Load(const double* from, Vector& r) {
+    r = _mm512_loadu_pd(from);
   }
-  UIANIM_RASTER_TARGET_AVX512 static Vector LoadFloats(const float* from) {
-    return _mm512_cvtps_pd(_mm256_loadu_ps(from));
+  UIANIM_RASTER_TARGET_AVX512 static void Store(const Vector& a, double* to) {
+    _mm512_storeu_pd(to, a);
   }
-  UIANIM_RASTER_TARGET_AVX512 static Vector RoundToFloat(Vector value) {
-    return _mm512_cvtps_pd(_mm512_cvtpd_ps(value));
+  UIANIM_RASTER_TARGET_AVX512 static void LoadFloats(const float* from, Vector& r) {
+    r = _mm512_cvtps_pd(_mm256_loadu_ps(from));
   }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Add(Vector a, Vector b) { return _mm512_add_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Sub(Vector a, Vector b) { return _mm512_sub_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Mul(Vector a, Vector b) { return _mm512_mul_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Div(Vector a, Vector b) { return _mm512_div_pd(a, b); }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Sqrt(Vector a) { return _mm512_sqrt_pd(a); }
-  UIANIM_RASTER_TARGET_AVX512 static int AtMost(Vector a, Vector b) {
+  UIANIM_RASTER_TARGET_AVX512 static void RoundToFloat(const Vector& a, Vector& r) {
+    r = _mm512_cvtps_pd(_mm512_cvtpd_ps(a));
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Add(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm512_add_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Sub(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm512_sub_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Mul(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm512_mul_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Div(const Vector& a, const Vector& b, Vector& r) {
+    r = _mm512_div_pd(a, b);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Sqrt(const Vector& a, Vector& r) {
+    r = _mm512_sqrt_pd(a);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static int AtMost(const Vector& a, const Vector& b) {
     return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ);
   }
-  UIANIM_RASTER_TARGET_AVX512 static Vector Magnitude(Vector a) {
-    return _mm512_castsi512_pd(
-        _mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
+  UIANIM_RASTER_TARGET_AVX512 static int MagnitudeAtMost(const Vector& a, const Vector& b) {
+    const __m512i bits =
+        _mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF));
+    return _mm512_cmp_pd_mask(_mm512_castsi512_pd(bits), b, _CMP_LE_OQ);
   }
-  UIANIM_RASTER_TARGET_AVX512 static int Within(Vector a, Vector lower, Vector upper) {
+  UIANIM_RASTER_TARGET_AVX512 static int Within(const Vector& a, const Vector& lower,
+                                                const Vector& upper) {
     return _mm512_cmp_pd_mask(a, lower, _CMP_GE_OQ) & _mm512_cmp_pd_mask(a, upper, _CMP_LT_OQ);
   }
-  UIANIM_RASTER_TARGET_AVX512 static void StoreIndices(Vector value, uint32_t* to) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_cvttpd_epi32(value));
+  UIANIM_RASTER_TARGET_AVX512 static void StoreIndices(const Vector& a, uint32_t* to) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_cvttpd_epi32(a));
   }
 };
 #endif
 
-// PolarPass with the lanes of L; a block is live when it was computed.
+// PolarPass with the lanes of L; a block is live when it was computed (its lanes are tested
+// against the reach when indexing).
 template <class L>
 UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float* x, float y,
                                         const float* angle, SwirlChunk& chunk) {
@@ -389,43 +408,67 @@ UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float*
   const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
   const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
   const double yWide = y, yy = yWide * yWide;
-  const Vector strength = L::Set(t), one = L::Set(1.0), zero = L::Set(0.0);
+  Vector strength, one, zero, yySplat, inverseSplat, reachLimit, oneMinusTSplat, ySplat, limit;
+  L::Set(t, strength);
+  L::Set(1.0, one);
+  L::Set(0.0, zero);
+  L::Set(yy, yySplat);
+  L::Set(inverse, inverseSplat);
+  L::Set(reachSquared, reachLimit);
+  L::Set(oneMinusT, oneMinusTSplat);
+  L::Set(yWide, ySplat);
+  L::Set(elementary::kQuarterTurnLimit, limit);
   for (size_t block = 0; block < chunk.blocks; ++block) {
     const size_t j = block * L::kCount;
-    const Vector xWide = L::LoadFloats(x + j);
-    const Vector q = L::Add(L::Mul(xWide, xWide), L::Set(yy));
-    const Vector numerator = L::Sub(one, L::Mul(q, strength));
-    const Vector stretchEstimate = L::Mul(numerator, L::Set(inverse));
-    const Vector estimate = L::Mul(L::Mul(stretchEstimate, stretchEstimate), q);
-    if (!L::AtMost(estimate, L::Set(reachSquared))) {
+    Vector xWide, q, numerator, stretchEstimate, estimate, a, b;
+    L::LoadFloats(x + j, xWide);
+    L::Mul(xWide, xWide, a);
+    L::Add(a, yySplat, q);  // q = x^2 + y^2
+    L::Mul(q, strength, a);
+    L::Sub(one, a, numerator);  // 1 - q t
+    L::Mul(numerator, inverseSplat, stretchEstimate);
+    L::Mul(stretchEstimate, stretchEstimate, a);
+    L::Mul(a, q, estimate);
+    if (!L::AtMost(estimate, reachLimit)) {
       chunk.live[block] = 0;
       chunk.near[block] = 1;  // its angles are zeros
       L::Store(zero, chunk.angle + j);
       continue;
     }
-    const Vector stretch = L::Div(numerator, L::Set(oneMinusT));
-    const Vector xStretched = L::RoundToFloat(L::Mul(stretch, xWide));
-    const Vector yStretched = L::Mul(stretch, L::Set(yWide));
-    const Vector radius =
-        L::Sqrt(L::Add(L::Mul(xStretched, xStretched), L::Mul(yStretched, yStretched)));
-    L::Store(L::RoundToFloat(radius), chunk.radius + j);
-    const Vector theta = L::Add(L::LoadFloats(angle + j), L::Div(strength, radius));
+    Vector stretch, xStretched, yStretched, radius, theta;
+    L::Div(numerator, oneMinusTSplat, stretch);  // J
+    L::Mul(stretch, xWide, a);
+    L::RoundToFloat(a, xStretched);
+    L::Mul(stretch, ySplat, yStretched);
+    L::Mul(xStretched, xStretched, a);
+    L::Mul(yStretched, yStretched, b);
+    L::Add(a, b, a);
+    L::Sqrt(a, radius);  // M
+    L::RoundToFloat(radius, a);
+    L::Store(a, chunk.radius + j);  // Mf
+    L::LoadFloats(angle + j, a);
+    L::Div(strength, radius, b);
+    L::Add(a, b, theta);  // A + t / M
     L::Store(theta, chunk.angle + j);
     chunk.live[block] = 1;
     constexpr int kAllLanes = (1 << L::kCount) - 1;
-    chunk.near[block] =
-        L::AtMost(L::Magnitude(theta), L::Set(elementary::kQuarterTurnLimit)) == kAllLanes;
+    chunk.near[block] = L::MagnitudeAtMost(theta, limit) == kAllLanes;
   }
 }
 
-// PixelOf with the lanes of L.
+// PixelOf with the lanes of L: nearest-even(float(float(u + 1) x centre)).
 template <class L>
-UIANIM_LANES_INLINE typename L::Vector PixelOfLanes(const typename L::Vector& u,
-                                                    const typename L::Vector& centre,
-                                                    const typename L::Vector& shifter) {
-  using Vector = typename L::Vector;
-  const Vector scaled = L::RoundToFloat(L::Mul(L::RoundToFloat(L::Add(u, L::Set(1.0))), centre));
-  return L::Sub(L::Add(scaled, shifter), shifter);
+UIANIM_LANES_INLINE void PixelOfLanes(const typename L::Vector& u, const typename L::Vector& one,
+                                      const typename L::Vector& centre,
+                                      const typename L::Vector& shifter,
+                                      typename L::Vector& pixel) {
+  typename L::Vector a;
+  L::Add(u, one, a);
+  L::RoundToFloat(a, a);
+  L::Mul(a, centre, a);
+  L::RoundToFloat(a, a);
+  L::Add(a, shifter, a);
+  L::Sub(a, shifter, pixel);
 }
 
 // IndexPass with the lanes of L; a lane is written when its Mf is within the reach and its
@@ -435,26 +478,38 @@ UIANIM_LANES_INLINE void IndexPassLanes(const SwirlFastFrame& fast, const SwirlC
                                         const uint32_t* source, SwirlCopies& copies) {
   using Vector = typename L::Vector;
   const SwirlFrame& frame = fast.frame;
-  const Vector zero = L::Set(0.0), shifter = L::Set(elementary::kRoundingShifter);
-  const Vector width = L::Set(frame.width), height = L::Set(frame.height);
-  const Vector cx = L::Set(frame.cx), cy = L::Set(frame.cy), reach = L::Set(fast.reach);
-
+  Vector one, zero, shifter, width, height, cx, cy, reach;
+  L::Set(1.0, one);
+  L::Set(0.0, zero);
+  L::Set(elementary::kRoundingShifter, shifter);
+  L::Set(frame.width, width);
+  L::Set(frame.height, height);
+  L::Set(frame.cx, cx);
+  L::Set(frame.cy, cy);
+  L::Set(fast.reach, reach);
   copies.blocks = chunk.blocks;
   for (size_t block = 0; block < chunk.blocks; ++block) {
     copies.lanes[block] = 0;
     if (!chunk.live[block]) continue;
     const size_t j = block * L::kCount;
-    const Vector radius = L::Load(chunk.radius + j);
-    const Vector column =
-        PixelOfLanes<L>(L::RoundToFloat(L::Mul(radius, L::Load(chunk.cosine + j))), cx, shifter);
-    const Vector row =
-        PixelOfLanes<L>(L::RoundToFloat(L::Mul(radius, L::Load(chunk.sine + j))), cy, shifter);
+    Vector radius, a, u, v, column, row;
+    L::Load(chunk.radius + j, radius);
+    L::Load(chunk.cosine + j, a);
+    L::Mul(radius, a, a);
+    L::RoundToFloat(a, u);  // U
+    L::Load(chunk.sine + j, a);
+    L::Mul(radius, a, a);
+    L::RoundToFloat(a, v);  // V
+    PixelOfLanes<L>(u, one, cx, shifter, column);
+    PixelOfLanes<L>(v, one, cy, shifter, row);
     const int lanes =
         L::AtMost(radius, reach) & L::Within(column, zero, width) & L::Within(row, zero, height);
     if (!lanes) continue;
     // Exact in the lanes written: the picture has fewer than 2^31 pixels.
     uint32_t* indices = copies.index + j;
-    L::StoreIndices(L::Add(L::Mul(row, width), column), indices);
+    L::Mul(row, width, a);
+    L::Add(a, column, a);
+    L::StoreIndices(a, indices);
     // The sources of neighbouring target pixels lie close together: the first and the last
     // lane's lines cover nearly all of them.
     __builtin_prefetch(source + indices[__builtin_ctz(static_cast<unsigned>(lanes))]);

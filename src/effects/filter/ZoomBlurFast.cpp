@@ -15,31 +15,27 @@
 #include "effects/filter/ZoomBlurSampling.h"
 #include "raster/Raster.h"
 
-#if defined(UIANIM_FILTER_SSE2)
-#include <emmintrin.h>
-#endif
-#if defined(UIANIM_FILTER_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 // Beyond this many samples the sums may leave the ranges in which the float quotients are
 // exact (sum of alphas below 2^16, weighted colour below 2^24: 257 x 255 x 255 < 2^24), and
 // the plain path runs.
 constexpr int32_t kMaxFastSamples = 257;
-// Columns are tabulated in blocks of eight, the pixels of one AVX2 vector.
+// Columns are tabulated in blocks of eight, the pixels of one AVX2 vector, or (for the AVX-512
+// code) of sixteen.
 constexpr size_t kBlock = 8;
+constexpr size_t kWideBlock = 16;
 // The tables hold samples x width entries; beyond this many the plain path runs instead.
 constexpr size_t kMaxTableEntries = size_t{1} << 22;
 
-// Where the samples of every column lie.
+// Where the samples of every column lie, for blocks of `lanes` columns.
 struct ZoomColumns {
-  ZoomColumns(const std::vector<float>& scales, int32_t width);
+  ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes = kBlock);
 
+  size_t lanes;    // columns per block: 8 or 16
   size_t samples;  // n
-  size_t blocks;   // blocks of eight columns, the last one padded
-  size_t stride;   // blocks x 8
+  size_t blocks;   // blocks of columns, the last one padded
+  size_t stride;   // blocks x lanes
   // inside[x]: the samples of column x before the first outside; 0 for padding.
   std::vector<int32_t> inside;
   // float(1 / inside[x]); 1 for padding.
@@ -50,26 +46,28 @@ struct ZoomColumns {
   std::vector<int32_t> fewest, most;
   // Per block and sample (index block x n + k): `base`, the column of the block's first lane
   // that takes sample k, and each lane's distance from it (0 for lanes that do not take it),
-  // with bit 31 set when the distance is 8 or more; `narrow` when all distances are below 16.
+  // with bit 31 set when the distance is `lanes` or more; `narrow` when all distances are
+  // below 2 x lanes.
   std::vector<int32_t> base;
-  std::vector<int32_t> offset;  // [(block x n + k) x 8 + lane]
+  std::vector<int32_t> offset;  // [(block x n + k) x lanes + lane]
   std::vector<uint8_t> narrow;
   // Per block, the largest base, and whether all its samples are narrow.
   std::vector<int32_t> maxBase;
   std::vector<uint8_t> allNarrow;
 };
 
-ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
-    : samples(scales.size()),
-      blocks((static_cast<size_t>(width) + kBlock - 1) / kBlock),
-      stride(blocks * kBlock),
+ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes)
+    : lanes(lanes),
+      samples(scales.size()),
+      blocks((static_cast<size_t>(width) + lanes - 1) / lanes),
+      stride(blocks * lanes),
       inside(stride, 0),
       reciprocal(stride, 1.0f),
       column(samples * stride, 0),
       fewest(blocks, 0),
       most(blocks, 0),
       base(blocks * samples, 0),
-      offset(blocks * samples * kBlock, 0),
+      offset(blocks * samples * lanes, 0),
       narrow(blocks * samples, 1),
       maxBase(blocks, 0),
       allNarrow(blocks, 1) {
@@ -86,8 +84,8 @@ ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
     reciprocal[static_cast<size_t>(x)] = 1.0f / static_cast<float>(count);
   }
   for (size_t block = 0; block < blocks; ++block) {
-    const size_t first = block * kBlock;
-    const size_t last = std::min(first + kBlock, static_cast<size_t>(width));
+    const size_t first = block * lanes;
+    const size_t last = std::min(first + lanes, static_cast<size_t>(width));
     const auto [low, high] = std::minmax_element(&inside[first], &inside[last]);
     fewest[block] = *low;
     most[block] = *high;
@@ -100,9 +98,10 @@ ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width)
         if (!found) base[entry] = sampleColumn;
         found = true;
         const int32_t distance = sampleColumn - base[entry];
-        offset[entry * kBlock + (x - first)] =
-            distance | (distance >= 8 ? static_cast<int32_t>(0x80000000u) : 0);
-        if (distance >= 16) narrow[entry] = allNarrow[block] = 0;
+        const int32_t width = static_cast<int32_t>(lanes);
+        offset[entry * lanes + (x - first)] =
+            distance | (distance >= width ? static_cast<int32_t>(0x80000000u) : 0);
+        if (distance >= 2 * width) narrow[entry] = allNarrow[block] = 0;
       }
       maxBase[block] = std::max(maxBase[block], base[entry]);
     }
@@ -422,6 +421,159 @@ UIANIM_TARGET_AVX2 void ZoomRowAvx2(const ZoomColumns& columns, const ZoomRow& r
 }
 #endif
 
+#if defined(UIANIM_FILTER_AVX512)
+// Avx2Sums for sixteen pixels.
+struct Avx512Sums {
+  __m512i colour0, colour1, colour2, alpha;
+};
+
+// AddAvx2 on sixteen samples, with the same shuffles in every 128-bit lane.
+UIANIM_TARGET_AVX512 inline void AddAvx512(Avx512Sums& sums, __m512i pixels) {
+  const __m512i lowPair = _mm512_broadcast_i32x4(
+      _mm_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1));
+  const __m512i third = _mm512_broadcast_i32x4(
+      _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1));
+  const __m512i alpha = _mm512_srli_epi32(pixels, 24);
+  const __m512i pair = _mm512_shuffle_epi8(pixels, lowPair);
+  sums.colour0 = _mm512_add_epi32(sums.colour0, _mm512_madd_epi16(pair, alpha));
+  sums.colour1 =
+      _mm512_add_epi32(sums.colour1, _mm512_madd_epi16(pair, _mm512_slli_epi32(alpha, 16)));
+  sums.colour2 =
+      _mm512_add_epi32(sums.colour2, _mm512_madd_epi16(_mm512_shuffle_epi8(pixels, third), alpha));
+  sums.alpha = _mm512_add_epi32(sums.alpha, alpha);
+}
+
+// BlockSamples for sixteen lanes: the window is 32 pixels from the base, and one two-source
+// permute (which reads the low five bits of each distance) picks the sixteen.
+struct WideBlockSamples {
+  const uint32_t* source;
+  const int32_t* rowOffsets;  // [k]
+  const int32_t* bases;       // [k]
+  const int32_t* offsets;     // [k x 16 + lane]
+  const uint8_t* narrow;      // [k]
+  size_t pixelCount;
+
+  UIANIM_TARGET_AVX512 __m512i Window(size_t start, __m512i distances) const {
+    return _mm512_permutex2var_epi32(_mm512_loadu_si512(source + start), distances,
+                                     _mm512_loadu_si512(source + start + kWideBlock));
+  }
+  UIANIM_TARGET_AVX512 __m512i Distances(size_t k) const {
+    return _mm512_loadu_si512(offsets + k * kWideBlock);
+  }
+  UIANIM_TARGET_AVX512 size_t Start(size_t k) const {
+    return static_cast<size_t>(rowOffsets[k]) + static_cast<size_t>(bases[k]);
+  }
+  // When the 32 pixels from every base lie in the picture and every sample is narrow.
+  UIANIM_TARGET_AVX512 __m512i Windowed(size_t k) const { return Window(Start(k), Distances(k)); }
+  UIANIM_TARGET_AVX512 __m512i Any(size_t k) const {
+    const size_t start = Start(k);
+    const __m512i distances = Distances(k);
+    if (narrow[k] && start + 2 * kWideBlock <= pixelCount) return Window(start, distances);
+    return _mm512_i32gather_epi32(_mm512_and_si512(distances, _mm512_set1_epi32(0x7FFFFFFF)),
+                                  source + start, 4);
+  }
+};
+
+// Avx2ReciprocalQuotient and Avx2Quotient on sixteen lanes.
+UIANIM_TARGET_AVX512 inline __m512i Avx512ReciprocalQuotient(__m512i sum, __m512 reciprocal) {
+  return _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(sum), reciprocal),
+                                           _mm512_set1_ps(kQuotientBias)));
+}
+
+UIANIM_TARGET_AVX512 inline __m512i Avx512Quotient(__m512i sum, __m512 divisor) {
+  return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(sum), divisor));
+}
+
+// Avx2Averages on sixteen pixels.
+UIANIM_TARGET_AVX512 inline __m512i Avx512Averages(const Avx512Sums& sums, __m512 countReciprocal,
+                                                   bool fewSamples, __m512i previous) {
+  const __m512i alpha = Avx512ReciprocalQuotient(sums.alpha, countReciprocal);
+  const __m512 divisor = _mm512_cvtepi32_ps(_mm512_max_epi32(sums.alpha, _mm512_set1_epi32(1)));
+  __m512i colour0, colour1, colour2;
+  if (fewSamples) {
+    const __m512 reciprocal = _mm512_div_ps(_mm512_set1_ps(1.0f), divisor);
+    colour0 = Avx512ReciprocalQuotient(sums.colour0, reciprocal);
+    colour1 = Avx512ReciprocalQuotient(sums.colour1, reciprocal);
+    colour2 = Avx512ReciprocalQuotient(sums.colour2, reciprocal);
+  } else {
+    colour0 = Avx512Quotient(sums.colour0, divisor);
+    colour1 = Avx512Quotient(sums.colour1, divisor);
+    colour2 = Avx512Quotient(sums.colour2, divisor);
+  }
+  __m512i result = _mm512_or_si512(_mm512_slli_epi32(alpha, 24), colour0);
+  result = _mm512_or_si512(result, _mm512_slli_epi32(colour1, 8));
+  result = _mm512_or_si512(result, _mm512_slli_epi32(colour2, 16));
+  // Averaged alpha 0: the target keeps its colour bytes under alpha 0.
+  const __m512i kept = _mm512_and_si512(previous, _mm512_set1_epi32(0x00FFFFFF));
+  return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(alpha, _mm512_setzero_si512()), result,
+                                 kept);
+}
+
+// The lanes whose count exceeds k.
+UIANIM_TARGET_AVX512 inline __mmask16 WideTakes(__m512i counts, size_t k) {
+  return _mm512_cmpgt_epi32_mask(counts, _mm512_set1_epi32(static_cast<int32_t>(k)));
+}
+
+// ZoomBlockAvx2 for sixteen pixels, with columns tabulated in blocks of sixteen.
+UIANIM_TARGET_AVX512 inline void ZoomBlockAvx512(const ZoomColumns& columns, const ZoomRow& row,
+                                                 size_t block, uint32_t* pixels) {
+  const size_t all = static_cast<size_t>(std::min(columns.fewest[block], row.rowInside));
+  const size_t any = static_cast<size_t>(std::min(columns.most[block], row.rowInside));
+  const __m512i counts = _mm512_min_epi32(_mm512_loadu_si512(&columns.inside[block * kWideBlock]),
+                                          _mm512_set1_epi32(row.rowInside));
+  Avx512Sums sums = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
+                     _mm512_setzero_si512()};
+  const size_t entry = block * columns.samples;
+  const WideBlockSamples samples = {row.source,
+                                    row.rowOffsets,
+                                    &columns.base[entry],
+                                    &columns.offset[entry * kWideBlock],
+                                    &columns.narrow[entry],
+                                    row.pixelCount};
+  size_t k = 0;
+  if ((block + 1) * kWideBlock <= static_cast<size_t>(row.width)) {
+    // Sample 0 of a whole block is the block itself.
+    AddAvx512(sums, _mm512_loadu_si512(row.source + row.rowOffsets[0] + block * kWideBlock));
+    k = 1;
+  }
+  // The 32 pixels from every base lie in the picture when they do from the largest base in the
+  // last row sampled.
+  const size_t furthest =
+      static_cast<size_t>(row.maxRowOffset) + static_cast<size_t>(columns.maxBase[block]);
+  if (columns.allNarrow[block] && furthest + 2 * kWideBlock <= row.pixelCount) {
+    for (; k < all; ++k) AddAvx512(sums, samples.Windowed(k));
+    for (; k < any; ++k) {
+      AddAvx512(sums, _mm512_maskz_mov_epi32(WideTakes(counts, k), samples.Windowed(k)));
+    }
+  } else {
+    for (; k < all; ++k) AddAvx512(sums, samples.Any(k));
+    for (; k < any; ++k) {
+      AddAvx512(sums, _mm512_maskz_mov_epi32(WideTakes(counts, k), samples.Any(k)));
+    }
+  }
+  const __m512 countReciprocal = _mm512_max_ps(
+      _mm512_loadu_ps(&columns.reciprocal[block * kWideBlock]), _mm512_set1_ps(row.rowReciprocal));
+  const bool fewSamples = 255 * columns.samples < kReciprocalDivisors;
+  _mm512_storeu_si512(
+      pixels, Avx512Averages(sums, countReciprocal, fewSamples, _mm512_loadu_si512(pixels)));
+}
+
+UIANIM_TARGET_AVX512 void ZoomRowAvx512(const ZoomColumns& columns, const ZoomRow& row) {
+  const size_t width = static_cast<size_t>(row.width);
+  const size_t wholeBlocks = width / kWideBlock;
+  for (size_t block = 0; block < wholeBlocks; ++block) {
+    ZoomBlockAvx512(columns, row, block, row.line + block * kWideBlock);
+  }
+  const size_t x = wholeBlocks * kWideBlock;
+  if (x == width) return;
+  // The last columns through a copy: the target ends with them.
+  uint32_t pixels[kWideBlock] = {};
+  std::copy(row.line + x, row.line + width, pixels);
+  ZoomBlockAvx512(columns, row, wholeBlocks, pixels);
+  std::copy(pixels, pixels + (width - x), row.line + x);
+}
+#endif
+
 bool PathAvailable(ZoomBlurPath path) {
   switch (path) {
     case ZoomBlurPath::kScalar:
@@ -434,6 +586,8 @@ bool PathAvailable(ZoomBlurPath path) {
 #endif
     case ZoomBlurPath::kAvx2:
       return CpuHasAvx2();
+    case ZoomBlurPath::kAvx512:
+      return CpuHasAvx512();
   }
   return false;
 }
@@ -441,6 +595,7 @@ bool PathAvailable(ZoomBlurPath path) {
 }  // namespace
 
 ZoomBlurPath BestZoomBlurPath() {
+  if (PathAvailable(ZoomBlurPath::kAvx512)) return ZoomBlurPath::kAvx512;
   if (PathAvailable(ZoomBlurPath::kAvx2)) return ZoomBlurPath::kAvx2;
   if (PathAvailable(ZoomBlurPath::kSse2)) return ZoomBlurPath::kSse2;
   return ZoomBlurPath::kScalar;
@@ -455,12 +610,12 @@ bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source,
     return true;
   }
   if (!count) return true;
-  if (static_cast<size_t>(samples) * (static_cast<size_t>(width) + kBlock) > kMaxTableEntries) {
+  if (static_cast<size_t>(samples) * (static_cast<size_t>(width) + kWideBlock) > kMaxTableEntries) {
     ZoomBlurPlain(target, source, width, height, samples);
     return true;
   }
   const std::vector<float> scales = ZoomScales(samples);
-  const ZoomColumns columns(scales, width);
+  const ZoomColumns columns(scales, width, path == ZoomBlurPath::kAvx512 ? kWideBlock : kBlock);
   const ZoomRows rows(scales, height, width);
   for (int32_t y = 0; y < height; ++y) {
     const size_t rowIndex = static_cast<size_t>(y);
@@ -477,6 +632,11 @@ bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source,
 #if defined(UIANIM_FILTER_AVX2)
       case ZoomBlurPath::kAvx2:
         ZoomRowAvx2(columns, row);
+        break;
+#endif
+#if defined(UIANIM_FILTER_AVX512)
+      case ZoomBlurPath::kAvx512:
+        ZoomRowAvx512(columns, row);
         break;
 #endif
 #if defined(UIANIM_FILTER_SSE2)

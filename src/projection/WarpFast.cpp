@@ -43,9 +43,10 @@ bool SlantedSourceRows(const WarpJob& job) {
 // real buffer); the warp then assumes the buffers may overlap.
 constexpr int64_t kLargestOffset = int64_t{1} << 40;
 
-// Whether the source pixels that may be copied could share memory with the destination of
-// dstCount pixels. The plain path fills before it draws, so a shared pixel would be read after
-// the fill; fusing the fill with the drawing is only the same when nothing is shared.
+// Whether the source pixels that may be copied could share memory with the destination, whose
+// pixels span dstCount pixels from its first. The plain path fills before it draws, so a
+// shared pixel would be read after the fill; fusing the fill with the drawing is only the same
+// when nothing is shared.
 bool MayShareMemory(const WarpJob& job, size_t dstCount) {
   if (job.maxX < job.minX || job.maxY < job.minY) return false;
   const int64_t rowStep = job.srcRowPixels;
@@ -64,10 +65,11 @@ bool MayShareMemory(const WarpJob& job, size_t dstCount) {
   return source + low * 4 < targetEnd && target < sourceEnd;
 }
 
-size_t PixelsOf(RectI r) {
-  const int64_t w = static_cast<int64_t>(r.right) - r.left;
-  const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
-  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+// The pixels from the destination's first to its last, the gaps between its rows included.
+size_t SpannedPixelsOf(RectI r, ptrdiff_t rowPixels) {
+  const WindowSize window = WindowSizeOf(r);
+  if (window.rows == 0) return 0;
+  return static_cast<size_t>((window.rows - 1) * rowPixels + window.columns);
 }
 
 // Columns first to last (inclusive) of a destination row whose first pixel, at column left,
@@ -78,6 +80,18 @@ void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint3
 }
 
 }  // namespace
+
+void FillWindow(uint32_t* dst, RectI dstRect, ptrdiff_t rowPixels, uint32_t value) {
+  const WindowSize window = WindowSizeOf(dstRect);
+  if (window.rows == 0) return;
+  if (rowPixels == window.columns) {
+    FillPixels(dst, static_cast<size_t>(window.columns * window.rows), value);
+    return;
+  }
+  for (int64_t row = 0; row < window.rows; ++row) {
+    FillPixels(dst + row * rowPixels, static_cast<size_t>(window.columns), value);
+  }
+}
 
 ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
   const RectI box = RoundRect(QuadBounds(quad));
@@ -106,11 +120,10 @@ int32_t* WarpTableRoom::TakeInts(size_t count) {
 FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destination,
                    uint32_t fillValue, bool fill, WarpTableRoom* room)
     : job(warpJob), box(scanBox), dstRect(destination) {
-  const size_t dstCount = PixelsOf(dstRect);
-  sharesMemory = MayShareMemory(job, dstCount);
+  sharesMemory = MayShareMemory(job, SpannedPixelsOf(dstRect, job.dstRowPixels));
   job.fillsGaps = fill && !sharesMemory;
   job.fillValue = fillValue;
-  if (fill && !job.fillsGaps) FillPixels(job.dst, dstCount, fillValue);
+  if (fill && !job.fillsGaps) FillWindow(job.dst, dstRect, job.dstRowPixels, fillValue);
   warpRow = VectorWarpRow();
   if (!warpRow) warpRow = WarpRowsScalar;
   if (box.Empty()) return;
@@ -291,12 +304,11 @@ void FastWarp::DrawBand(int64_t top, int rows) const {
   // Each row: its copyable runs, the fill around them, and (unless chunked) the runs.
   RowSpan spans[kWarpBandRows * 2];
   size_t spanCount = 0;
-  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
   const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
   for (int i = 0; i < rows; ++i) {
     const int64_t y = top + i;
     const ColumnRuns runs = RunsOf(y);
-    uint32_t* row = job.dst + (y - dstRect.top) * dstW;
+    uint32_t* row = job.dst + (y - dstRect.top) * job.dstRowPixels;
     int64_t unwritten = left;
     for (int r = 0; r < runs.count; ++r) {
       if (job.fillsGaps)

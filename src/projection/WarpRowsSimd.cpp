@@ -442,8 +442,15 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, con
   }
 }
 
+// Groups of a span whose offsets are worked out before any of their pixels is copied.
+constexpr int kGroupsAhead = 16;
+
 // A span of kind kKind (not kAxes), eight lanes at a time, the whole groups first; every
-// copied pixel's offset from first fits in 32 bits.
+// copied pixel's offset from first fits in 32 bits. The whole groups go in two passes over
+// every kGroupsAhead of them: first the offsets of each group (and the fill under those with
+// lanes outside the bounds), then the copies. An offset takes a long chain of operations (the
+// division above all) and a load cannot start before its offset is known: worked out ahead,
+// the loads of a group no longer wait for it, and many more of them are under way at a time.
 template <WarpKind kKind>
 __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, const Avx2Constants& k,
                                                          const uint32_t* first,
@@ -455,23 +462,38 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   }
   uint32_t* target = WarpTarget(job, span.first, span.y);
   int64_t x = span.first;
-  alignas(32) int32_t offset[8];
-  const auto sourceOf = [&](int lane) { return first + offset[lane]; };
-  for (; span.last - x >= 7; x += 8, target += 8) {
-    int outside;
-    const __m256i offsets = GroupAvx2<kKind>(job, first, k, terms, x, outside);
-    if (outside != 0) {
-      if (job.fillsGaps) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), k.fill);
-      if (outside == 0xFF) continue;
+  alignas(32) uint32_t offsets[8 * kGroupsAhead];
+  int outside[kGroupsAhead];
+  const bool fillsGaps = job.fillsGaps;
+  while (span.last - x >= 7) {
+    const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
+    for (int g = 0; g < groups; ++g) {
+      const __m256i lanes = GroupAvx2<kKind>(job, first, k, terms, x + 8 * g, outside[g]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
+      if (outside[g] != 0 && fillsGaps) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 8 * g), k.fill);
+      }
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    WriteLanes<8>(job, 0xFF, outside, target, sourceOf);
+    for (int g = 0; g < groups; ++g, target += 8) {
+      const uint32_t* lanes = offsets + 8 * g;
+      const int out = outside[g];
+      if (out == 0) {
+        for (int lane = 0; lane < 8; ++lane) target[lane] = first[lanes[lane]];
+      } else if (out != 0xFF) {
+        for (int lane = 0; lane < 8; ++lane) {
+          if (!(out & (1 << lane))) target[lane] = first[lanes[lane]];
+        }
+      }
+    }
+    x += 8 * groups;
   }
   if (x > span.last) return;
-  int outside;
+  alignas(32) int32_t offset[8];
+  int last;
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
-                     GroupAvx2<kKind>(job, first, k, terms, x, outside));
-  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), outside, target, sourceOf);
+                     GroupAvx2<kKind>(job, first, k, terms, x, last));
+  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), last, target,
+                [&](int lane) { return first + offset[lane]; });
 }
 
 __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const RowSpan* spans,

@@ -128,7 +128,7 @@ class WarpSequence {
       return;
     }
     const size_t entries = static_cast<size_t>(columns) + WarpTableRoom::kPadding;
-    if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 2 * entries)) DrawGathered();
+    if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 3 * entries)) DrawGathered();
     warps[gathered++] = FastWarp(job, box, dstRect, fillValue, fill, &room);
   }
 

@@ -244,10 +244,43 @@ bool FastWarp::FillRowTables(WarpTableRoom& room) {
   return true;
 }
 
+namespace {
+
+// The windows of count column offsets (-1 for a column that copies nothing): where the
+// kWindowLanes columns from an entry all copy and their offsets lie within kWindowPixels of a
+// row that ends at lastColumn, the first of those pixels goes into bases and each column's
+// place among them into places, four bits a column (column j of the group in bits 4 j to
+// 4 j + 3); elsewhere the base is -1.
+void FillColumnWindows(const int32_t* columns, size_t count, int64_t lastColumn, int32_t* bases,
+                       int32_t* places) {
+  for (size_t i = 0; i < count; ++i) {
+    bases[i] = -1;
+    places[i] = 0;
+    if (i + kWindowLanes > count) continue;
+    const int32_t* group = columns + i;
+    const int32_t low = *std::min_element(group, group + kWindowLanes);
+    const int32_t high = *std::max_element(group, group + kWindowLanes);
+    if (low < 0 || high - low >= kWindowPixels ||
+        static_cast<int64_t>(low) + kWindowPixels - 1 > lastColumn) {
+      continue;
+    }
+    uint32_t packed = 0;
+    for (size_t j = 0; j < kWindowLanes; ++j) {
+      packed |= static_cast<uint32_t>(group[j] - low) << (4 * j);
+    }
+    bases[i] = low;
+    places[i] = static_cast<int32_t>(packed);
+  }
+}
+
+}  // namespace
+
 bool FastWarp::FillAxesTables(WarpTableRoom& room) {
   const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
+  if (!room.Holds(0, 3 * entries)) return false;
   int32_t* offsets = room.TakeInts(entries);
-  if (!offsets) return false;
+  int32_t* windowBases = room.TakeInts(entries);
+  int32_t* windowPlaces = room.TakeInts(entries);
   const float* m = job.inverse.m;
   // Whether the copying columns form one run whose offsets grow by one a column.
   int64_t runFirst = -1, runLast = -1;
@@ -268,6 +301,10 @@ bool FastWarp::FillAxesTables(WarpTableRoom& room) {
     runLast = x;
   }
   job.columnOffsets = offsets;
+  FillColumnWindows(offsets, entries, static_cast<int64_t>(job.maxX) - job.minX, windowBases,
+                    windowPlaces);
+  job.windowBases = windowBases;
+  job.windowPlaces = windowPlaces;
   job.unitColumns = unit && runFirst >= 0;
   job.unitFirst = static_cast<int32_t>(runFirst);
   job.unitLast = static_cast<int32_t>(runLast);

@@ -90,14 +90,14 @@ class WarpTableRoom {
   size_t intsLeft;
 };
 
-// The table room of one call, on the stack: two float tables and two int tables of
-// WarpTableRoom::kColumns columns.
+// The table room of one call, on the stack: two float tables and three int tables of
+// WarpTableRoom::kColumns columns, what the widest kind takes.
 struct WarpTableStorage {
   static constexpr size_t kEntries = WarpTableRoom::kColumns + WarpTableRoom::kPadding;
   alignas(32) float floats[2 * kEntries];
-  alignas(32) int32_t ints[2 * kEntries];
+  alignas(32) int32_t ints[3 * kEntries];
 
-  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, 2 * kEntries); }
+  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, 3 * kEntries); }
 };
 
 // One accepted warp, drawn band by band.

@@ -34,6 +34,11 @@ enum class WarpKind {
   kAxes,
 };
 
+// Vector paths copy the pixels of kWindowLanes columns that all read within kWindowPixels of
+// one source row by two loads of the window and a shuffle.
+constexpr size_t kWindowLanes = 8;
+constexpr int32_t kWindowPixels = 16;
+
 // One warp call after the quad was accepted: what each visited pixel needs.
 struct WarpJob {
   Matrix4 inverse;
@@ -56,6 +61,12 @@ struct WarpJob {
   WarpKind kind;
   int32_t tableLeft;
   const int32_t* columnOffsets;  // kAxes: ix - minX, or -1 where ix is out of bounds
+  // kAxes: for the kWindowLanes columns from each column on, where all of them copy and their
+  // offsets lie within kWindowPixels of one source row: the first of those pixels, and each
+  // column's place among them in four bits (column x + j in bits 4 j to 4 j + 3); the base is
+  // -1 elsewhere.
+  const int32_t* windowBases;
+  const int32_t* windowPlaces;
   // kColumns: (ix - minX) x 65536, the high half of a 16-bit multiply-add operand; the source's
   // rows, columns and row length are below 32768 for this kind.
   const int32_t* packedColumns;

@@ -89,9 +89,28 @@ void FillSpan(const WarpJob& job, const RowSpan& span) {
   FillColumns(job, span.y, span.first, span.last);
 }
 
-// A span of kind kAxes: the row's source row, then each column's offset from the table; no
-// arithmetic per pixel, and a plain copy where the columns are the picture at its own width.
-void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span) {
+// Columns from x to the span's end of a kAxes span whose row reads source: each column's
+// offset from the table, one pixel at a time.
+void DrawAxesColumns(const WarpJob& job, const uint32_t* source, const RowSpan& span, int64_t x) {
+  uint32_t* target = WarpTarget(job, static_cast<int32_t>(x), span.y);
+  const int32_t* offsets = job.columnOffsets + (x - job.tableLeft);
+  for (; x <= span.last; ++x, ++target, ++offsets) {
+    if (*offsets >= 0) {
+      *target = source[*offsets];
+    } else if (job.fillsGaps) {
+      *target = job.fillValue;
+    }
+  }
+}
+
+using AxesColumnsFunction = void (*)(const WarpJob& job, const uint32_t* source,
+                                     const RowSpan& span);
+
+// A span of kind kAxes: the row's source row, then each column's offset from the table (drawn
+// by drawColumns); no arithmetic per pixel, and a plain copy where the columns are the picture
+// at its own width.
+void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span,
+                  AxesColumnsFunction drawColumns) {
   const RowTerms row = RowTermsOf(job, span.first, span.y);
   if (!row.copies) {
     FillSpan(job, span);
@@ -112,15 +131,11 @@ void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span
     FillColumns(job, span.y, copyLast + 1, span.last);
     return;
   }
-  uint32_t* target = WarpTarget(job, span.first, span.y);
-  const int32_t* offsets = job.columnOffsets + (static_cast<ptrdiff_t>(span.first) - job.tableLeft);
-  for (int64_t x = span.first; x <= span.last; ++x, ++target, ++offsets) {
-    if (*offsets >= 0) {
-      *target = source[*offsets];
-    } else if (job.fillsGaps) {
-      *target = job.fillValue;
-    }
-  }
+  drawColumns(job, source, span);
+}
+
+void DrawAxesColumnsScalar(const WarpJob& job, const uint32_t* source, const RowSpan& span) {
+  DrawAxesColumns(job, source, span, span.first);
 }
 
 // What every lane of a warp shares: the inverse's rows 0 and 3 and the source bounds.
@@ -328,7 +343,7 @@ void WarpRowsSse2Impl(const WarpJob& job, const RowSpan* spans, size_t count) {
         WarpSpanSse2<WarpKind::kRows>(job, k, first, span);
         break;
       case WarpKind::kAxes:
-        DrawAxesSpan(job, first, span);
+        DrawAxesSpan(job, first, span, DrawAxesColumnsScalar);
         break;
     }
   }
@@ -496,6 +511,42 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
                 [&](int lane) { return first + offset[lane]; });
 }
 
+// The kAxes columns of a span eight at a time: where the eight read within a window of
+// sixteen source pixels (the tables say where), two loads of the window and a shuffle by lane;
+// elsewhere, and for the span's last columns, one pixel at a time.
+__attribute__((target("avx2"))) void DrawAxesColumnsAvx2(const WarpJob& job, const uint32_t* source,
+                                                         const RowSpan& span) {
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(span.first) - job.tableLeft;
+  const int32_t* const bases = job.windowBases + entry;
+  const int32_t* const places = job.windowPlaces + entry;
+  const __m256i placeShifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+  const __m256i placeMask = _mm256_set1_epi32(kWindowPixels - 1);
+  uint32_t* target = WarpTarget(job, span.first, span.y);
+  const int64_t count = static_cast<int64_t>(span.last) - span.first + 1;
+  int64_t i = 0;
+  for (; count - i >= static_cast<int64_t>(kWindowLanes); i += kWindowLanes) {
+    const int32_t base = bases[i];
+    if (base < 0) {
+      const RowSpan group{span.y, static_cast<int32_t>(span.first + i),
+                          static_cast<int32_t>(span.first + i + kWindowLanes - 1)};
+      DrawAxesColumns(job, source, group, group.first);
+      continue;
+    }
+    const __m256i where =
+        _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(places[i]), placeShifts), placeMask);
+    const __m256i low = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base)), where);
+    const __m256i high = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8)), where);
+    // Places 8 to 15 come from the second half: bit 3 of the place, moved to the sign bit.
+    const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(where, 28));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                        _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(low),
+                                                             _mm256_castsi256_ps(high), upper)));
+  }
+  DrawAxesColumns(job, source, span, span.first + i);
+}
+
 __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const RowSpan* spans,
                                                       size_t count) {
   if (SourceIsEmpty(job)) {
@@ -520,7 +571,7 @@ __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const 
         WarpSpanAvx2<WarpKind::kRows>(job, k, first, spans[i]);
         break;
       case WarpKind::kAxes:
-        DrawAxesSpan(job, first, spans[i]);
+        DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
         break;
     }
   }

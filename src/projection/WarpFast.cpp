@@ -121,6 +121,7 @@ FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destina
                    uint32_t fillValue, bool fill, WarpTableRoom* room)
     : job(warpJob), box(scanBox), dstRect(destination) {
   sharesMemory = MayShareMemory(job, SpannedPixelsOf(dstRect, job.dstRowPixels));
+  job.sharesMemory = sharesMemory;
   job.fillsGaps = fill && !sharesMemory;
   job.fillValue = fillValue;
   if (fill && !job.fillsGaps) FillWindow(job.dst, dstRect, job.dstRowPixels, fillValue);

@@ -54,6 +54,9 @@ struct WarpJob {
   // may share memory with the destination, nor on the plain path.
   bool fillsGaps;
   uint32_t fillValue;
+  // Fast paths only: whether the source may share memory with the destination. The pixels are
+  // then read one at a time in the plain path's order, each after the writes before it.
+  bool sharesMemory;
   // Fast paths only. The tables hold one entry per column from tableLeft on (entry
   // x - tableLeft) and at least seven more past the scan box, which vector lanes past a span's
   // end may read. With a kind other than kGeneral, every copied pixel's offset from the source
@@ -107,6 +110,13 @@ inline const uint32_t* FirstSourcePixel(const WarpJob& job) {
                        (static_cast<int64_t>(job.maxX) - job.minX);
   if (job.srcRowPixels < 0 || span > INT32_MAX) return nullptr;
   return job.src + (static_cast<ptrdiff_t>(job.minY) * job.srcRowPixels + job.minX);
+}
+
+// The offset of the bounds' last pixel from their first, where FirstSourcePixel is not null:
+// every pixel between the two lies in the source picture.
+inline int32_t LastSourceOffset(const WarpJob& job) {
+  return static_cast<int32_t>((static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels +
+                              (static_cast<int64_t>(job.maxX) - job.minX));
 }
 
 // The source row of target row y and the divisor of its pixels, where they ignore the column

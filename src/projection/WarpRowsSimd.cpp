@@ -466,6 +466,41 @@ constexpr int kGroupsAhead = 16;
 // lanes outside the bounds), then the copies. An offset takes a long chain of operations (the
 // division above all) and a load cannot start before its offset is known: worked out ahead,
 // the loads of a group no longer wait for it, and many more of them are under way at a time.
+// The eight pixels that lanes take from the sixteen from window: lane j takes pixel where[j]
+// (0 to 15).
+__attribute__((target("avx2"))) inline __m256i WindowPixels(const uint32_t* window, __m256i where) {
+  const __m256i low = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), where);
+  const __m256i high = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), where);
+  // Places 8 to 15 come from the second half: bit 3 of the place, moved to the sign bit.
+  const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(where, 28));
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), upper));
+}
+
+// The first of the kWindowPixels pixels from which all eight offsets of a group copy, or -1
+// when they do not all lie within such a window inside the first lastOffset + 1 pixels.
+__attribute__((target("avx2"))) inline int32_t WindowOf(__m256i offsets, int32_t lastOffset) {
+  const __m256i base = _mm256_min_epi32(_mm256_broadcastd_epi32(_mm256_castsi256_si128(offsets)),
+                                        _mm256_permutevar8x32_epi32(offsets, _mm256_set1_epi32(7)));
+  const __m256i places = _mm256_sub_epi32(offsets, base);
+  const __m256i inWindow =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(places, _mm256_set1_epi32(kWindowPixels - 1)), places);
+  const int32_t first = _mm256_cvtsi256_si32(base);
+  const bool fits = _mm256_movemask_ps(_mm256_castsi256_ps(inWindow)) == 0xFF &&
+                    first <= lastOffset - (kWindowPixels - 1);
+  return fits ? first : -1;
+}
+
+// A span of kind kKind (not kAxes), eight lanes at a time, the whole groups first; every
+// copied pixel's offset from first fits in 32 bits. The whole groups go in two passes over
+// every kGroupsAhead of them: first the offsets of each group (and the fill under those with
+// lanes outside the bounds), then the copies. An offset takes a long chain of operations (the
+// division above all) and a load cannot start before its offset is known: worked out ahead,
+// the loads of a group no longer wait for it, and many more of them are under way at a time.
+// Where the eight pixels of a group lie within a window of the source, the group may be copied
+// by two loads and a shuffle, the others one pixel at a time.
 template <WarpKind kKind>
 __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, const Avx2Constants& k,
                                                          const uint32_t* first,
@@ -479,12 +514,19 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   int64_t x = span.first;
   alignas(32) uint32_t offsets[8 * kGroupsAhead];
   int outside[kGroupsAhead];
+  int32_t windows[kGroupsAhead];
   const bool fillsGaps = job.fillsGaps;
+  const int32_t lastOffset = LastSourceOffset(job);
+  // Windows read a group's pixels before any of them is written. Only rows of kind kRows
+  // read one source row throughout, so that most of their groups take the window and the
+  // choice is well predicted; elsewhere it costs more than it saves.
+  const bool windowed = kKind == WarpKind::kRows && !job.sharesMemory;
   while (span.last - x >= 7) {
     const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
     for (int g = 0; g < groups; ++g) {
       const __m256i lanes = GroupAvx2<kKind>(job, first, k, terms, x + 8 * g, outside[g]);
       _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
+      windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
       if (outside[g] != 0 && fillsGaps) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 8 * g), k.fill);
       }
@@ -492,7 +534,13 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
     for (int g = 0; g < groups; ++g, target += 8) {
       const uint32_t* lanes = offsets + 8 * g;
       const int out = outside[g];
-      if (out == 0) {
+      if (windows[g] >= 0) {
+        const __m256i where =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)),
+                             _mm256_set1_epi32(windows[g]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
+                            WindowPixels(first + windows[g], where));
+      } else if (out == 0) {
         for (int lane = 0; lane < 8; ++lane) target[lane] = first[lanes[lane]];
       } else if (out != 0xFF) {
         for (int lane = 0; lane < 8; ++lane) {
@@ -534,15 +582,7 @@ __attribute__((target("avx2"))) void DrawAxesColumnsAvx2(const WarpJob& job, con
     }
     const __m256i where =
         _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(places[i]), placeShifts), placeMask);
-    const __m256i low = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base)), where);
-    const __m256i high = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base + 8)), where);
-    // Places 8 to 15 come from the second half: bit 3 of the place, moved to the sign bit.
-    const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(where, 28));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
-                        _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(low),
-                                                             _mm256_castsi256_ps(high), upper)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), WindowPixels(source + base, where));
   }
   DrawAxesColumns(job, source, span, span.first + i);
 }

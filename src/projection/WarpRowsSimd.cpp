@@ -385,12 +385,17 @@ __attribute__((target("avx2"))) inline __m256i OutsideBounds(__m256i value, __m2
   return _mm256_or_si256(_mm256_cmpgt_epi32(low, value), _mm256_cmpgt_epi32(value, high));
 }
 
-// The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide.
+// The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide, and the
+// kind's tables from the span's first column on: in locals, since the stores to the target
+// could otherwise be taken to change the job's pointers.
 struct SpanTermsAvx2 {
   __m256 yx, yy, yz;
   __m256 rowDivisor;  // kRows
   __m256i rowOffset;  // kRows
   bool copies;        // false: a kRows row outside the source bounds
+  int64_t first;      // the span's first column
+  const float *ySums, *divisors, *xSums;
+  const int32_t *packedColumns, *aheadOffsets;
 };
 
 template <WarpKind kKind>
@@ -398,24 +403,36 @@ __attribute__((target("avx2"))) inline SpanTermsAvx2 SpanTermsOfAvx2(const WarpJ
                                                                      const RowSpan& span) {
   const float* m = job.inverse.m;
   const float fy = static_cast<float>(span.y);
-  SpanTermsAvx2 t{_mm256_set1_ps(fy * m[4]), _mm256_set1_ps(fy * m[5]), _mm256_set1_ps(fy * m[6]),
-                  _mm256_setzero_ps(),       _mm256_setzero_si256(),    true};
+  SpanTermsAvx2 t{};
+  t.yx = _mm256_set1_ps(fy * m[4]);
+  t.yy = _mm256_set1_ps(fy * m[5]);
+  t.yz = _mm256_set1_ps(fy * m[6]);
+  t.copies = true;
+  t.first = span.first;
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(span.first) - job.tableLeft;
+  if (kKind == WarpKind::kColumns) {
+    t.ySums = job.ySums + entry;
+    t.divisors = job.divisors + entry;
+    t.packedColumns = job.packedColumns + entry;
+    t.aheadOffsets = job.aheadOffsets + entry;
+  }
   if (kKind == WarpKind::kRows) {
     const RowTerms row = RowTermsOf(job, span.first, span.y);
     t.copies = row.copies;
     t.rowDivisor = _mm256_set1_ps(row.divisor);
     t.rowOffset = _mm256_set1_epi32(row.rowOffset);
+    t.xSums = job.xSums + entry;
   }
   return t;
 }
 
 // GroupSse2 for the eight lanes from column x.
 template <WarpKind kKind>
-__attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, const uint32_t* first,
+__attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
                                                          const Avx2Constants& k,
                                                          const SpanTermsAvx2& t, int64_t x,
                                                          int& outside) {
-  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - t.first);
   if (kKind == WarpKind::kGeneral) {
     const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int32_t>(x)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
@@ -429,18 +446,18 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, con
     return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
                             _mm256_sub_epi32(ix, k.minX));
   } else if (kKind == WarpKind::kColumns) {
-    const __m256 py = _mm256_add_ps(_mm256_loadu_ps(job.ySums + entry), t.yy);
-    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(job.divisors + entry)));
+    const __m256 py = _mm256_add_ps(_mm256_loadu_ps(t.ySums + entry), t.yy);
+    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(t.divisors + entry)));
     outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(iy, k.minY, k.maxY)));
     const __m256i packed = _mm256_or_si256(
         _mm256_sub_epi32(iy, k.minY),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.packedColumns + entry)));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.packedColumns + entry)));
     const __m256i offsets = _mm256_madd_epi16(packed, k.rowStep);
     // Ask for the lines that the rows below will read here; a hint kept inside the bounds.
     const __m256i ahead = _mm256_min_epi32(
         _mm256_max_epi32(
             _mm256_add_epi32(offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                          job.aheadOffsets + entry))),
+                                          t.aheadOffsets + entry))),
             _mm256_setzero_si256()),
         k.lastOffset);
     const __m128i low = _mm256_castsi256_si128(ahead);
@@ -450,7 +467,7 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, con
                  _MM_HINT_T0);
     return offsets;
   } else {
-    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(job.xSums + entry), t.yx);
+    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(t.xSums + entry), t.yx);
     const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, t.rowDivisor));
     outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(ix, k.minX, k.maxX)));
     return _mm256_add_epi32(t.rowOffset, _mm256_sub_epi32(ix, k.minX));
@@ -524,7 +541,7 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   while (span.last - x >= 7) {
     const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
     for (int g = 0; g < groups; ++g) {
-      const __m256i lanes = GroupAvx2<kKind>(job, first, k, terms, x + 8 * g, outside[g]);
+      const __m256i lanes = GroupAvx2<kKind>(first, k, terms, x + 8 * g, outside[g]);
       _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
       windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
       if (outside[g] != 0 && fillsGaps) {
@@ -554,7 +571,7 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   alignas(32) int32_t offset[8];
   int last;
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
-                     GroupAvx2<kKind>(job, first, k, terms, x, last));
+                     GroupAvx2<kKind>(first, k, terms, x, last));
   WriteLanes<8>(job, LanesInSpan(x, span.last, 8), last, target,
                 [&](int lane) { return first + offset[lane]; });
 }

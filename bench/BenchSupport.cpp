@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <opencv2/core.hpp>
@@ -13,16 +14,77 @@
 #include "projection/QuadBuilders.h"
 #include "projection/Warp.h"
 
-std::vector<uint32_t> BenchPicture(int width, int height) {
+namespace {
+
+uint32_t DetailPixel(int x, int y) {
+  const uint32_t r = (x * 7 + y) & 0xFF, g = (y * 5) & 0xFF, b = (x ^ y) & 0xFF;
+  const uint32_t a = ((x / 16 + y / 16) % 5 == 0) ? 128 : 255;
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// Signed distance from (x, y) to a rectangle with rounded corners, negative inside.
+double RoundedBoxDistance(double x, double y, double halfWidth, double halfHeight, double radius) {
+  const double qx = std::fabs(x) - (halfWidth - radius);
+  const double qy = std::fabs(y) - (halfHeight - radius);
+  const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+  return outside + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+// The panel: detail inside a rounded rectangle, its edge smoothed over one pixel, around it a
+// dark shadow whose alpha falls from kShadowAlpha to 0 over the margin.
+uint32_t PanelPixel(int x, int y, int width, int height) {
+  constexpr double kShadowAlpha = 120;
+  constexpr uint32_t kShadowColour = 0x202020;
+  const double margin = std::max(2, std::min(width, height) / 27);
+  const double radius = std::max(1.0, 0.6 * margin);
+  const double distance = RoundedBoxDistance(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0,
+                                             width / 2.0 - margin, height / 2.0 - margin, radius);
+  const uint32_t detail = DetailPixel(x, y);
+  if (distance <= -0.5) return detail;
+  if (distance < 0.5) {
+    const double cover = 0.5 - distance;
+    const double alpha = cover * (detail >> 24) + (1 - cover) * kShadowAlpha;
+    return (detail & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
+  }
+  const double fall = std::max(0.0, 1 - distance / margin);
+  return kShadowColour | static_cast<uint32_t>(kShadowAlpha * fall * fall) << 24;
+}
+
+}  // namespace
+
+std::vector<uint32_t> BenchPicture(int width, int height, PictureKind kind) {
   std::vector<uint32_t> picture(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const uint32_t r = (x * 7 + y) & 0xFF, g = (y * 5) & 0xFF, b = (x ^ y) & 0xFF;
-      const uint32_t a = ((x / 16 + y / 16) % 5 == 0) ? 128 : 255;
-      picture[static_cast<size_t>(y) * width + x] = r | (g << 8) | (b << 16) | (a << 24);
+      picture[static_cast<size_t>(y) * width + x] =
+          kind == PictureKind::kPanel ? PanelPixel(x, y, width, height) : DetailPixel(x, y);
     }
   }
   return picture;
+}
+
+const char* PictureName(PictureKind kind) {
+  return kind == PictureKind::kPanel ? "panel" : "detail";
+}
+
+void FrameTimes::Add(size_t frame, double frameSeconds) {
+  if (seconds.size() <= frame) seconds.resize(frame + 1);
+  seconds[frame].push_back(frameSeconds);
+}
+
+double FrameTimes::WorstMedianMs() const {
+  double worst = 0;
+  for (std::vector<double> repetitions : seconds) {
+    if (repetitions.empty()) continue;
+    const size_t middle = repetitions.size() / 2;
+    std::nth_element(repetitions.begin(), repetitions.begin() + middle, repetitions.end());
+    double median = repetitions[middle];
+    if (repetitions.size() % 2 == 0) {
+      median = (median + *std::max_element(repetitions.begin(), repetitions.begin() + middle)) / 2;
+    }
+    worst = std::max(worst, median);
+  }
+  return worst * 1000;
 }
 
 namespace {
@@ -38,8 +100,8 @@ QuadF TurnedCard(int width, int height) {
   return quad;
 }
 
-void OurWarp(benchmark::State& state, int width, int height) {
-  const std::vector<uint32_t> source = BenchPicture(width, height);
+void OurWarp(benchmark::State& state, int width, int height, PictureKind kind) {
+  const std::vector<uint32_t> source = BenchPicture(width, height, kind);
   std::vector<uint32_t> target(source.size());
   const QuadF quad = TurnedCard(width, height);
   for (auto _ : state) {
@@ -49,9 +111,9 @@ void OurWarp(benchmark::State& state, int width, int height) {
   }
 }
 
-void OpenCvWarp(benchmark::State& state, int width, int height) {
+void OpenCvWarp(benchmark::State& state, int width, int height, PictureKind kind) {
   cv::setNumThreads(1);
-  std::vector<uint32_t> pixels = BenchPicture(width, height);
+  std::vector<uint32_t> pixels = BenchPicture(width, height, kind);
   const cv::Mat source(height, width, CV_8UC4, pixels.data());
   cv::Mat target(height, width, CV_8UC4);
   const QuadF quad = TurnedCard(width, height);
@@ -69,9 +131,9 @@ void OpenCvWarp(benchmark::State& state, int width, int height) {
   }
 }
 
-void OpenCvBlur(benchmark::State& state, int width, int height) {
+void OpenCvBlur(benchmark::State& state, int width, int height, PictureKind kind) {
   cv::setNumThreads(1);
-  std::vector<uint32_t> pixels = BenchPicture(width, height);
+  std::vector<uint32_t> pixels = BenchPicture(width, height, kind);
   const cv::Mat source(height, width, CV_8UC4, pixels.data());
   cv::Mat target(height, width, CV_8UC4);
   for (auto _ : state) {
@@ -82,16 +144,20 @@ void OpenCvBlur(benchmark::State& state, int width, int height) {
 
 }  // namespace
 
-void RegisterPeerBlur(int width, int height, const std::string& suffix);
+void RegisterPeerBlur(int width, int height, PictureKind kind, const std::string& suffix);
 
-void RegisterPeerBenchmarks(int width, int height, const std::string& suffix) {
-  benchmark::RegisterBenchmark(("warp/ours" + suffix).c_str(), OurWarp, width, height)
+void RegisterBlurBenchmarks(int width, int height, PictureKind kind, const std::string& suffix) {
+  RegisterPeerBlur(width, height, kind, suffix);
+  benchmark::RegisterBenchmark(("blur/opencv" + suffix).c_str(), OpenCvBlur, width, height, kind)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("warp/opencv" + suffix).c_str(), OpenCvWarp, width, height)
+}
+
+void RegisterPeerBenchmarks(int width, int height, PictureKind kind, const std::string& suffix) {
+  benchmark::RegisterBenchmark(("warp/ours" + suffix).c_str(), OurWarp, width, height, kind)
       ->Unit(benchmark::kMillisecond);
-  RegisterPeerBlur(width, height, suffix);
-  benchmark::RegisterBenchmark(("blur/opencv" + suffix).c_str(), OpenCvBlur, width, height)
+  benchmark::RegisterBenchmark(("warp/opencv" + suffix).c_str(), OpenCvWarp, width, height, kind)
       ->Unit(benchmark::kMillisecond);
+  RegisterBlurBenchmarks(width, height, kind, suffix);
 }
 
 TableReporter::TableReporter(std::string mode)
@@ -115,6 +181,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     milliseconds[name] =
         run.iterations ? run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations)
                        : -1;
+    const auto worst = run.counters.find(kWorstFrameCounter);
+    if (worst != run.counters.end()) worstMilliseconds[name] = worst->second.value;
   }
 }
 
@@ -123,36 +191,129 @@ double TableReporter::Ms(const std::string& name) const {
   return found == milliseconds.end() ? -1 : found->second;
 }
 
-void TableReporter::PrintTable(const std::vector<std::string>& sizeNames) const {
-  std::printf("\n%s, ms per frame, x floor = multiple of memset + memcpy of one frame\n",
-              mode.c_str());
-  std::printf("%-5s %-24s %-4s", "type", "class", "dir");
-  for (const std::string& size : sizeNames)
-    std::printf(" %12s %8s", (size + " ms").c_str(), "x floor");
+double TableReporter::WorstMs(const std::string& name) const {
+  const auto found = worstMilliseconds.find(name);
+  return found == worstMilliseconds.end() ? -1 : found->second;
+}
+
+namespace {
+
+// What a type's mean per frame is held against: the copy floor (memset + memcpy) for the
+// types that move whole runs of pixels, the random-access floor for the dissolve. Every frame
+// of every type has the same budget.
+enum class TypeClass { kCopy, kDissolve, kWarp, kFilter };
+constexpr double kFrameBudgetMs = 8.3;
+
+TypeClass ClassOf(uint32_t type) {
+  const auto in = [type](uint32_t first, uint32_t last) { return type >= first && type <= last; };
+  if (type == 42) return TypeClass::kDissolve;
+  if (type == 62 || in(72, 74)) return TypeClass::kFilter;
+  // Mosaic, slides, band slides, blinds, wipes, spring slides, fade, noise, soft wipes, damped
+  // slides, stack.
+  if (in(5, 24) || type == 29 || in(34, 37) || in(64, 71) || in(77, 80)) return TypeClass::kCopy;
+  return TypeClass::kWarp;
+}
+
+// The largest multiple of its floor a type may take on average, if any.
+double FloorTarget(TypeClass kind) {
+  switch (kind) {
+    case TypeClass::kCopy:
+      return 1.25;
+    case TypeClass::kDissolve:
+      return 1.5;
+    case TypeClass::kWarp:
+      return 5;
+    case TypeClass::kFilter:
+      break;
+  }
+  return 0;
+}
+
+const char* ClassName(TypeClass kind) {
+  switch (kind) {
+    case TypeClass::kCopy:
+      return "copy";
+    case TypeClass::kDissolve:
+      return "random";
+    case TypeClass::kWarp:
+      return "warp";
+    case TypeClass::kFilter:
+      break;
+  }
+  return "filter";
+}
+
+double Ratio(double value, double floor) {
+  return value >= 0 && floor > 0 ? value / floor : -1;
+}
+
+}  // namespace
+
+void TableReporter::PrintTable(const std::vector<std::string>& sizeNames,
+                               const std::vector<PictureKind>& pictures) const {
+  std::printf(
+      "\n%s. ms = mean per frame; worst = the slowest frame, each frame's time its median"
+      " over the repetitions; x floor = mean over the floor of the type's class (copy:"
+      " memset + memcpy of one frame, random: the dissolve's random-access floor);"
+      " OVER = a frame above %.1f ms or the mean above the class's multiple (copy 1.25,"
+      " random 1.5, warp 5)\n",
+      mode.c_str(), kFrameBudgetMs);
+  for (size_t s = 0; s < sizeNames.size(); ++s) {
+    std::printf("%s: %s picture\n", sizeNames[s].c_str(), PictureName(pictures[s]));
+  }
+  std::printf("%-5s %-24s %-4s %-6s", "type", "class", "dir", "kind");
+  for (const std::string& size : sizeNames) {
+    std::printf(" %12s %8s %7s %4s", (size + " ms").c_str(), "worst", "x floor", "");
+  }
   std::printf("\n");
   for (uint32_t type = kFirstType; type <= kLastType; ++type) {
+    const TypeClass kind = ClassOf(type);
     for (const char* direction : {"in", "out"}) {
-      std::printf("%-5u %-24s %-4s", type, FindEffectClass(type)->className, direction);
+      std::printf("%-5u %-24s %-4s %-6s", type, FindEffectClass(type)->className, direction,
+                  ClassName(kind));
       for (const std::string& size : sizeNames) {
-        const double ms = Ms("effect/" + std::to_string(type) + "/" + direction + "/" + size);
-        const double floor = Ms("floor/memset+memcpy/" + size);
+        const std::string name = "effect/" + std::to_string(type) + "/" + direction + "/" + size;
+        const double ms = Ms(name), worst = WorstMs(name);
+        const double floor = Ms(kind == TypeClass::kDissolve ? "floor/dissolve/" + size
+                                                             : "floor/memset+memcpy/" + size);
         if (ms < 0) {
-          std::printf(" %12s %8s", "n/a", "");
-        } else {
-          std::printf(" %12.3f %8.2f", ms, floor > 0 ? ms / floor : 0.0);
+          std::printf(" %12s %8s %7s %4s", "n/a", "", "", "");
+          continue;
         }
+        const double ratio = Ratio(ms, floor);
+        const bool over =
+            worst > kFrameBudgetMs || (FloorTarget(kind) > 0 && ratio > FloorTarget(kind));
+        std::printf(" %12.3f %8.3f %7.2f %4s", ms, worst, ratio, over ? "OVER" : "");
       }
       std::printf("\n");
     }
   }
-  for (const std::string& size : sizeNames) {
+  for (size_t s = 0; s < sizeNames.size(); ++s) {
+    const std::string& size = sizeNames[s];
+    std::printf(
+        "%s: floor memcpy %.3f ms, memset+memcpy %.3f ms, dissolve random access %.3f ms"
+        " (worst frame %.3f ms)\n",
+        size.c_str(), Ms("floor/memcpy/" + size), Ms("floor/memset+memcpy/" + size),
+        Ms("floor/dissolve/" + size), WorstMs("floor/dissolve/" + size));
+    for (const char* direction : {"in", "out"}) {
+      const double ms = Ms("effect/42/" + std::string(direction) + "/" + size);
+      std::printf("%s: dissolve %s %.3f ms vs its random-access floor: ratio %.2f\n", size.c_str(),
+                  direction, ms, Ratio(ms, Ms("floor/dissolve/" + size)));
+    }
     const double warp = Ms("warp/ours/" + size), warpPeer = Ms("warp/opencv/" + size);
-    const double blur = Ms("blur/ours/" + size), blurPeer = Ms("blur/opencv/" + size);
-    std::printf("%s: floor memcpy %.3f ms, memset+memcpy %.3f ms\n", size.c_str(),
-                Ms("floor/memcpy/" + size), Ms("floor/memset+memcpy/" + size));
     std::printf("%s: warp %.3f ms vs OpenCV warpPerspective %.3f ms: ratio %.2f\n", size.c_str(),
-                warp, warpPeer, warpPeer > 0 ? warp / warpPeer : 0.0);
-    std::printf("%s: blur r=9 %.3f ms vs OpenCV GaussianBlur 19x19 %.3f ms: ratio %.2f\n",
-                size.c_str(), blur, blurPeer, blurPeer > 0 ? blur / blurPeer : 0.0);
+                warp, warpPeer, Ratio(warp, warpPeer));
+    // The blur on the size's own picture, and on the detail picture where that is another.
+    const struct {
+      std::string suffix;
+      const char* picture;
+    } blurs[] = {{size, PictureName(pictures[s])}, {size + "/detail", "detail"}};
+    for (const auto& blurCase : blurs) {
+      const double blur = Ms("blur/ours/" + blurCase.suffix);
+      const double blurPeer = Ms("blur/opencv/" + blurCase.suffix);
+      if (blur < 0) continue;
+      std::printf("%s %s: blur r=9 %.3f ms vs OpenCV GaussianBlur 19x19 %.3f ms: ratio %.2f\n",
+                  size.c_str(), blurCase.picture, blur, blurPeer, Ratio(blur, blurPeer));
+    }
   }
 }

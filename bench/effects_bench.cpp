@@ -3,8 +3,10 @@
 //
 //   uianim_bench            full run at 1920x1080 and 800x600, then the summary table
 //   uianim_bench --smoke    every benchmark once on a small picture (CI)
-//   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 code, as
-//                           processors without AVX2 run it
+//   uianim_bench --avx2     the same with the AVX2 code in place of the AVX-512 code, as
+//                           processors without AVX-512 run it
+//   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 and AVX-512
+//                           code, as processors without AVX2 run it
 //   uianim_bench --plain    the same with the fast paths off: the straightforward loops
 // Other arguments go to Google Benchmark (for example --benchmark_filter=effect/30/).
 #include <benchmark/benchmark.h>
@@ -30,23 +32,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A picture size and what the picture shows.
 struct Size {
   int width, height;
+  PictureKind picture;
 };
 
-std::vector<Size> sizes = {{1920, 1080}, {800, 600}};
+// The size of the targets shows a panel with its shadow; the smaller one detail only.
+std::vector<Size> sizes = {{1920, 1080, PictureKind::kPanel}, {800, 600, PictureKind::kDetail}};
 
 std::string SizeName(Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 // One whole animation drawn as the manager draws it: Init once (not timed), then frames
-// 1, 2, 3 ... until the effect reports its last frame. The reported time is per frame.
+// 1, 2, 3 ... until the effect reports its last frame. The reported time is the mean per
+// frame; the counter kWorstFrameCounter the worst frame.
 void PlayEffect(benchmark::State& state, uint32_t type, bool show, Size size) {
-  const std::vector<uint32_t> picture = BenchPicture(size.width, size.height);
+  const std::vector<uint32_t> picture = BenchPicture(size.width, size.height, size.picture);
   std::vector<uint32_t> snapshot = picture;
   std::vector<uint32_t> target = picture;
   uint64_t frames = 0;
+  FrameTimes times;
   for (auto _ : state) {
     std::copy(picture.begin(), picture.end(), target.begin());
     AnimationItem item{};
@@ -58,24 +65,29 @@ void PlayEffect(benchmark::State& state, uint32_t type, bool show, Size size) {
       return;
     }
     effect->Init(item);
-    const Clock::time_point start = Clock::now();
+    double seconds = 0;
     uint32_t frame = 0;
     while (!item.finished && frame < 10000) {
       item.frame = ++frame;
+      const Clock::time_point start = Clock::now();
       effect->DrawFrame(item);
+      const double frameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      times.Add(frame - 1, frameSeconds);
+      seconds += frameSeconds;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     effect->Release();
     benchmark::DoNotOptimize(target.data());
     state.SetIterationTime(seconds / frame);
     frames = frame;
   }
   state.counters["frames"] = static_cast<double>(frames);
+  state.counters[kWorstFrameCounter] = times.WorstMedianMs();
 }
 
 void CopyFloor(benchmark::State& state, Size size, bool clearFirst) {
   const size_t count = static_cast<size_t>(size.width) * size.height;
-  std::vector<uint32_t> source = BenchPicture(size.width, size.height), target(count);
+  std::vector<uint32_t> source = BenchPicture(size.width, size.height, size.picture);
+  std::vector<uint32_t> target(count);
   for (auto _ : state) {
     if (clearFirst) std::memset(target.data(), 0, count * 4);
     std::memcpy(target.data(), source.data(), count * 4);
@@ -89,7 +101,12 @@ void RegisterAll() {
     const std::string suffix = "/" + SizeName(size);
     benchmark::RegisterBenchmark(("floor/memcpy" + suffix).c_str(), CopyFloor, size, false);
     benchmark::RegisterBenchmark(("floor/memset+memcpy" + suffix).c_str(), CopyFloor, size, true);
-    RegisterPeerBenchmarks(size.width, size.height, suffix);
+    RegisterDissolveFloor(size.width, size.height, suffix);
+    RegisterPeerBenchmarks(size.width, size.height, size.picture, suffix);
+    // The blur also on the detail picture where the size shows another.
+    if (size.picture != PictureKind::kDetail) {
+      RegisterBlurBenchmarks(size.width, size.height, PictureKind::kDetail, suffix + "/detail");
+    }
     for (uint32_t type = kFirstType; type <= kLastType; ++type) {
       for (bool show : {true, false}) {
         const std::string name =
@@ -106,12 +123,14 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
-  bool smoke = false, avx2 = true, fast = true;
+  bool smoke = false, avx2 = true, avx512 = true, fast = true;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) {
       smoke = true;
     } else if (std::strcmp(argv[i], "--sse2") == 0) {
       avx2 = false;
+    } else if (std::strcmp(argv[i], "--avx2") == 0) {
+      avx512 = false;
     } else if (std::strcmp(argv[i], "--plain") == 0) {
       fast = false;
     } else {
@@ -120,20 +139,28 @@ int main(int argc, char** argv) {
   }
   static char minTime[] = "--benchmark_min_time=0.000001";
   if (smoke) {
-    sizes = {{96, 64}};
+    sizes = {{96, 64, PictureKind::kPanel}};
     args.push_back(minTime);
   }
   const ScopedAvx2 vectors(avx2);
+  const ScopedAvx512 wideVectors(avx512);
   const ScopedFastPaths paths(fast);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   RegisterAll();
-  TableReporter reporter(!fast           ? "plain paths"
-                         : Avx2Enabled() ? "fast paths, AVX2"
-                                         : "fast paths, SSE2");
+  const std::string build = sizeof(void*) == 4 ? "32-bit build, " : "64-bit build, ";
+  TableReporter reporter(build + (!fast             ? "plain paths"
+                                  : Avx512Enabled() ? "fast paths, AVX-512"
+                                  : Avx2Enabled()   ? "fast paths, AVX2"
+                                                    : "fast paths, SSE2"));
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable(sizes.size() == 2 ? std::vector<std::string>{"1920x1080", "800x600"}
-                                        : std::vector<std::string>{SizeName(sizes[0])});
+  std::vector<std::string> sizeNames;
+  std::vector<PictureKind> pictures;
+  for (Size size : sizes) {
+    sizeNames.push_back(SizeName(size));
+    pictures.push_back(size.picture);
+  }
+  reporter.PrintTable(sizeNames, pictures);
   benchmark::Shutdown();
   return reporter.Failed() ? 1 : 0;
 }

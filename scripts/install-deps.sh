@@ -9,16 +9,25 @@ packages=(
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
   chromium xvfb xauth imagemagick
   g++-multilib mingw-w64 wine wine32:i386
+  libbenchmark-dev:i386 libopencv-core-dev:i386 libopencv-imgproc-dev:i386
 )
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Whether NAME[:ARCH] is installed for ARCH (the machine's own when none is named); a package
+# installed for several architectures is listed once for each.
+installed() {
+  local name=${1%%:*} arch=${1#*:}
+  [ "$arch" = "$1" ] && arch=$(dpkg --print-architecture)
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -qE "^($arch|all) install ok installed$"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,8 +1,7 @@
 #include "projection/Geometry.h"
 
-#include <cmath>
-
 #include "raster/Convert.h"
+#include "raster/ElementaryMath.h"
 
 Camera::Camera() {
   ResetTransform();
@@ -23,8 +22,8 @@ struct CosSin {
 // Both evaluated in double from the float angle and rounded to float: every corner of a
 // turned picture depends on these two roundings.
 CosSin CosSinOf(float angle) {
-  const double wide = angle;
-  return {static_cast<float>(std::cos(wide)), static_cast<float>(std::sin(wide))};
+  const SineCosine wide = SineAndCosine(angle);
+  return {static_cast<float>(wide.cosine), static_cast<float>(wide.sine)};
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 namespace {
 
-// Where the line from the eye through v meets the plane z = planeZ. The quotient and both
-// coordinates are formed in double and rounded to float: the corners depend on it.
-PointF ProjectOntoPlane(const Vector4& eye, const Vector4& v, float planeZ) {
-  const float t = static_cast<float>((static_cast<double>(planeZ) - eye.z) /
-                                     (static_cast<double>(v.z) - eye.z));
-  return {static_cast<float>(eye.x + static_cast<double>(t) * (static_cast<double>(v.x) - eye.x)),
-          static_cast<float>(eye.y + static_cast<double>(t) * (static_cast<double>(v.y) - eye.y))};
+// The fraction t of the way from the eye to v at which their line meets the plane z = planeZ,
+// in double.
+double SightFraction(const Vector4& eye, const Vector4& v, float planeZ) {
+  return (static_cast<double>(planeZ) - eye.z) / (static_cast<double>(v.z) - eye.z);
+}
+
+// The point at fraction t of the way from the eye to v, formed in double and rounded to float:
+// the corners depend on it.
+PointF PointAlongSight(const Vector4& eye, const Vector4& v, double t) {
+  return {static_cast<float>(eye.x + t * (static_cast<double>(v.x) - eye.x)),
+          static_cast<float>(eye.y + t * (static_cast<double>(v.y) - eye.y))};
 }
 
 // A coordinate that is not a number, or lies outside int32, becomes -2147483648.
@@ -44,7 +48,8 @@ QuadF ProjectSolidFace(const Solid& solid, Camera& camera, const FaceTable& face
   for (int corner = 0; corner < 4; ++corner) {
     Vector4 v = solid.vertices[face[corner]];
     TransformVector(camera.transform, v);
-    const PointF p = ProjectOntoPlane(camera.eye, v, solid.planeZ);
+    // t stays in double here; only the flat card rounds it to float.
+    const PointF p = PointAlongSight(camera.eye, v, SightFraction(camera.eye, v, solid.planeZ));
     // The solid's y grows toward row 0; the target's grows with the row index.
     projected[corner] = PlaceCorner({p.x, -p.y}, {solid.hw, solid.hh});
   }
@@ -73,7 +78,7 @@ struct PrismDepths {
 };
 
 PrismDepths PrismDepthsOf(float half) {
-  const float tangent = static_cast<float>(std::tan(0.5235987901687622));
+  const float tangent = static_cast<float>(kTangentOfPrismAngle);
   const float root3 = static_cast<float>(std::sqrt(3.0));
   const float a = static_cast<float>(static_cast<double>(tangent) * half);
   const float c = static_cast<float>(static_cast<double>(root3) * half - a);
@@ -122,7 +127,9 @@ int ProjectRect(RectF rect, PointF pivot, const Camera& camera, QuadF& out) {
   for (int i = 0; i < 4; ++i) {
     Vector4 v{corners[i].x, corners[i].y, 0, 1};
     TransformVector(camera.transform, v);
-    placed[i] = PlaceCorner(ProjectOntoPlane(camera.eye, v, 0), pivot);
+    // The card's t is rounded to float before it places the point.
+    const float t = static_cast<float>(SightFraction(camera.eye, v, 0));
+    placed[i] = PlaceCorner(PointAlongSight(camera.eye, v, t), pivot);
   }
   out = QuadF{placed[0], placed[1], placed[2], placed[3]};
   return 1;

@@ -16,4 +16,9 @@ int ProjectInsideCubeFace(RectF rect, Camera& camera, int face, float d, QuadF& 
 int ProjectPrismFaceY(RectF rect, Camera& camera, int face, QuadF& out);
 int ProjectPrismFaceX(RectF rect, Camera& camera, int face, QuadF& out);
 
+// The prisms' depth uses tan(pi/6) with pi/6 the double 0.5235987901687622 (a sixth of the
+// single-precision pi); it is this constant, the double nearest to that tangent.
+constexpr double kPrismAngle = 0.5235987901687622;
+constexpr double kTangentOfPrismAngle = 0x1.279a74ffe43ecp-1;
+
 #endif  // UIANIM_PROJECTION_QUADBUILDERS_H

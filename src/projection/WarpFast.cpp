@@ -193,9 +193,8 @@ constexpr double kPrefetchRows = 2;
 int32_t AheadOffsetOf(const WarpJob& job, float z) {
   const double rows = kPrefetchRows * job.inverse.m[5] / z;
   const double height = static_cast<double>(job.maxY) - job.minY;
-  const double kept =
-      std::isfinite(rows) ? std::max(-height, std::min(height, std::round(rows))) : 0;
-  return TruncToInt(kept) * static_cast<int32_t>(job.srcRowPixels);
+  const double kept = std::isfinite(rows) ? std::max(-height, std::min(height, rows)) : 0;
+  return RoundHalfEven(kept) * static_cast<int32_t>(job.srcRowPixels);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #ifndef UIANIM_RASTER_CONVERT_H
 #define UIANIM_RASTER_CONVERT_H
 
-#include <cmath>
 #include <cstdint>
 
 constexpr int32_t kInvalidInt = INT32_MIN;
@@ -30,7 +29,10 @@ inline int32_t RoundHalfAway(float x) {
 
 inline int32_t RoundHalfEven(double x) {
   if (!(x > -2147483648.5 && x < 2147483647.5)) return kInvalidInt;
-  return static_cast<int32_t>(std::nearbyint(x));
+  // Below 2^51 in magnitude, adding and removing 1.5 x 2^52 leaves the nearest integer, halves
+  // to even, as the default rounding mode rounds the sum.
+  constexpr double kShifter = 0x1.8p52;
+  return static_cast<int32_t>((x + kShifter) - kShifter);
 }
 
 #endif  // UIANIM_RASTER_CONVERT_H

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<bool> avx2Allowed{true};
+std::atomic<bool> avx512Allowed{true};
 
 }  // namespace
 
@@ -17,6 +18,23 @@ bool ProcessorSupportsAvx2() {
 #endif
 }
 
+bool ProcessorSupportsAvx512() {
+#if defined(UIANIM_RASTER_AVX512)
+  static const bool supported =
+      (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0 &&
+                                 __builtin_cpu_supports("avx512bw") != 0 &&
+                                 ProcessorSupportsAvx2());
+  return supported;
+#else
+  return false;
+#endif
+}
+
+bool Avx512Enabled() {
+  return avx512Allowed.load(std::memory_order_relaxed) && Avx2Enabled() &&
+         ProcessorSupportsAvx512();
+}
+
 bool Avx2Enabled() {
   return avx2Allowed.load(std::memory_order_relaxed) && ProcessorSupportsAvx2();
 }
@@ -27,4 +45,12 @@ ScopedAvx2::ScopedAvx2(bool enabled) : previous(avx2Allowed.load(std::memory_ord
 
 ScopedAvx2::~ScopedAvx2() {
   avx2Allowed.store(previous, std::memory_order_relaxed);
+}
+
+ScopedAvx512::ScopedAvx512(bool enabled) : previous(avx512Allowed.load(std::memory_order_relaxed)) {
+  avx512Allowed.store(enabled, std::memory_order_relaxed);
+}
+
+ScopedAvx512::~ScopedAvx512() {
+  avx512Allowed.store(previous, std::memory_order_relaxed);
 }

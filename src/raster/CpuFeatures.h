@@ -11,6 +11,9 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define UIANIM_RASTER_AVX2 1
 #define UIANIM_RASTER_TARGET_AVX2 __attribute__((target("avx2")))
+// AVX-512 code uses the foundation and the byte and word instructions.
+#define UIANIM_RASTER_AVX512 1
+#define UIANIM_RASTER_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 #endif
 #endif
 
@@ -21,14 +24,35 @@ bool ProcessorSupportsAvx2();
 // been turned off. Where it is off, the SSE2 code runs in its place.
 bool Avx2Enabled();
 
+// True when the processor (and the operating system) support AVX-512 F and BW. Checked once.
+bool ProcessorSupportsAvx512();
+
+// True when the fast paths may run their AVX-512 code: the processor supports it and neither
+// it nor AVX2 has been turned off. Where it is off, the AVX2 (or SSE2) code runs in its place.
+bool Avx512Enabled();
+
 // Turns the AVX2 code off (or back on, where the processor supports it) for the lifetime of
-// the object, so that tests can prove the SSE2 code on any processor.
+// the object, so that tests can prove the SSE2 code on any processor. Turning AVX2 off turns
+// AVX-512 off too.
 class ScopedAvx2 {
  public:
   explicit ScopedAvx2(bool enabled);
   ~ScopedAvx2();
   ScopedAvx2(const ScopedAvx2&) = delete;
   ScopedAvx2& operator=(const ScopedAvx2&) = delete;
+
+ private:
+  bool previous;
+};
+
+// Turns the AVX-512 code off (or back on) for the lifetime of the object, so that tests can
+// prove the AVX2 code on a processor that has AVX-512.
+class ScopedAvx512 {
+ public:
+  explicit ScopedAvx512(bool enabled);
+  ~ScopedAvx512();
+  ScopedAvx512(const ScopedAvx512&) = delete;
+  ScopedAvx512& operator=(const ScopedAvx512&) = delete;
 
  private:
   bool previous;

@@ -132,6 +132,43 @@ TEST(QuadBuilders, WorkedExamplesOfAHundredByFiftyPicture) {
   }
 }
 
+// The solid builders keep the fraction t along the line of sight in double; a float t would
+// put the front face's corner (114, 2.49999809) of a 101 x 51 box turned by -21 pi/12 at
+// exactly 2.5, which rounds to 3. The same happens on a 37 x 211 box at 10.5.
+TEST(QuadBuilders, SolidBuildersKeepTheSightFractionInDouble) {
+  const struct {
+    int32_t width, height;
+    QuadF expected;
+  } cases[] = {
+      {101, 51, {{50, -1}, {114, 2}, {114, 48}, {50, 51}}},
+      {37, 211, {{18, -5}, {41, 10}, {41, 200}, {18, 215}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Camera camera = TurnedCamera(Axis::Y, FrameAngle(-21, 12));
+    const RectF picture{0, 0, static_cast<float>(c.width - 1), static_cast<float>(c.height - 1)};
+    QuadF q;
+    ProjectCubeFace(picture, camera, 0, (c.width - 1) * 0.5f, q);
+    EXPECT_TRUE(SameQuad(q, c.expected))
+        << "got " << Describe(q) << "\nexpected " << Describe(c.expected);
+  }
+}
+
+// The prisms' tan(pi/6) is the double nearest to the tangent of the double pi/6 they use:
+// long double gives the tangent within 2^-63 relative, far closer than the 0.07 ulp by which
+// the exact value clears the midpoint between two doubles.
+TEST(QuadBuilders, PrismTangentIsTheNearestDouble) {
+#if defined(__x86_64__)
+  const long double exact = std::tan(static_cast<long double>(kPrismAngle));
+  const long double halfUlp =
+      (std::nextafter(kTangentOfPrismAngle, 1.0) - kTangentOfPrismAngle) / 2.0L;
+  EXPECT_LT(std::fabs(exact - kTangentOfPrismAngle), halfUlp * 0.9L);
+  EXPECT_EQ(static_cast<float>(kTangentOfPrismAngle), static_cast<float>(exact));
+#else
+  GTEST_SKIP() << "long double is the reference on x86-64 only";
+#endif
+}
+
 TEST(QuadBuilders, SolidBuildersLeaveTheirEyeInTheCamera) {
   Camera camera;
   QuadF q;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "raster/Convert.h"
 #include "support/TestSupport.h"
@@ -109,6 +110,28 @@ TEST(Conversions, RoundHalfEvenAndTruncate) {
   EXPECT_EQ(TruncToInt(-2.9), -2);
   EXPECT_EQ(TruncToInt(2.9), 2);
   EXPECT_EQ(TruncToInt(-2147483648.9), -2147483647 - 1);
+}
+
+// The rounding without a library call gives nearbyint's integer for halves, the doubles next to
+// them, tiny values and values near both ends of the range.
+TEST(Conversions, RoundHalfEvenMatchesNearbyint) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e-300,
+                                -1e-300,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                2147483647.49999,
+                                -2147483648.49999};
+  for (int64_t n = -1000; n <= 1000; ++n) {
+    const double half = static_cast<double>(n) + 0.5;
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e9),
+                                 static_cast<double>(n) * 4097.37, n * 2147483.0 + 0.5});
+  }
+  for (double x : values) {
+    if (!(x > -2147483648.5 && x < 2147483647.5)) continue;
+    EXPECT_EQ(RoundHalfEven(x), static_cast<int32_t>(std::nearbyint(x))) << x;
+  }
 }
 
 TEST(Conversions, NotANumberAndOutOfRangeGiveTheInvalidInteger) {

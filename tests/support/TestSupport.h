@@ -11,10 +11,31 @@
 
 #include "UIAnimation.h"
 #include "platform/Platform.h"
+#include "raster/CpuFeatures.h"
 
 namespace testing_support {
 
 using Picture = std::vector<uint32_t>;
+
+// The vector code a fast path may run: AVX-512, AVX2 or SSE2. A processor without one of them
+// runs the next one down in its place, so a test that goes through all three proves every
+// one the processor has.
+struct VectorCode {
+  const char* name;
+  bool avx2, avx512;
+};
+constexpr VectorCode kVectorCodes[] = {
+    {"AVX-512", true, true}, {"AVX2", true, false}, {"SSE2", false, false}};
+
+// Allows the vector code named, and none above it, for the lifetime of the object.
+class ScopedVectorCode {
+ public:
+  explicit ScopedVectorCode(const VectorCode& code) : avx2(code.avx2), avx512(code.avx512) {}
+
+ private:
+  ScopedAvx2 avx2;
+  ScopedAvx512 avx512;
+};
 
 // A clock that stands still until something sleeps or the test advances it. Installed for the
 // lifetime of the object.

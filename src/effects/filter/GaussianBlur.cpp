@@ -1,11 +1,11 @@
 #include "effects/filter/GaussianBlur.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "effects/filter/PremultipliedPixel.h"
 #include "raster/Convert.h"
+#include "raster/ElementaryMath.h"
 #include "raster/FastPath.h"
 
 std::vector<int32_t> MakeGaussianKernel(int32_t radius, double sigma) {
@@ -14,7 +14,7 @@ std::vector<int32_t> MakeGaussianKernel(int32_t radius, double sigma) {
   std::vector<float> entries(size, 1.0f);
   for (int32_t j = 1; j <= radius; ++j) {
     const double offset = j / sigma;
-    const float entry = static_cast<float>(std::exp(-0.5 * (offset * offset)));
+    const float entry = static_cast<float>(Exponential(-0.5 * (offset * offset)));
     entries[static_cast<size_t>(radius - j)] = entry;
     entries[static_cast<size_t>(radius) + j] = entry;
   }

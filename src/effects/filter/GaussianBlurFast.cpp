@@ -8,7 +8,9 @@
 // so the order of work cannot change them.
 //
 // The vertical pass runs down strips of columns, keeping a ring of the 2r + 1 pair rows that
-// the current output row needs; the horizontal pass builds the pair entries of one row.
+// the current output row needs; the horizontal pass builds the pair entries of one row. The
+// entries sit 64-byte aligned, so that no vector load of them crosses a cache line: the sums
+// are bound by the loads of entries and the multiplies, one of each per two taps of a pixel.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -21,6 +23,11 @@
 #include <emmintrin.h>
 #endif
 #if defined(UIANIM_FILTER_AVX2)
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
+// warn about it where the intrinsics are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
@@ -35,6 +42,20 @@ constexpr int32_t kStripColumns = 128;
 // Two elements' bytes interleaved as int16, read and written as one 128-bit vector.
 struct PairEntry {
   int16_t lanes[8];
+};
+
+// Pair entries in whole cache lines.
+class PairEntries {
+ public:
+  // count entries, all zero.
+  void Assign(size_t count) { lines.assign((count + 3) / 4, Line{}); }
+  PairEntry* data() { return lines.data()->entries; }
+
+ private:
+  struct alignas(64) Line {
+    PairEntry entries[4];
+  };
+  std::vector<Line> lines;
 };
 
 __m128i LoadEntry(const PairEntry* entry) {
@@ -92,6 +113,55 @@ void BuildPairEntries(const uint32_t* first, const uint32_t* second, size_t coun
   }
 }
 
+#if defined(UIANIM_FILTER_AVX2)
+// BuildPairEntries with 256-bit stores: the interleaved bytes of two elements widened at once.
+UIANIM_TARGET_AVX2 void BuildPairEntriesAvx2(const uint32_t* first, const uint32_t* second,
+                                             size_t count, PairEntry* entries) {
+  for (size_t k = 0; k < count; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k));
+    __m256i* out = reinterpret_cast<__m256i*>(entries + k);
+    _mm256_storeu_si256(out, _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(a, b)));
+    _mm256_storeu_si256(out + 1, _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(a, b)));
+  }
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// BuildPairEntries with 512-bit stores, eight elements at a time; returns how many it did.
+UIANIM_TARGET_AVX512 size_t BuildPairEntriesAvx512(const uint32_t* first, const uint32_t* second,
+                                                   size_t count, PairEntry* entries) {
+  size_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + k));
+    // Per 128-bit lane, elements (0, 1) and (2, 3) of the lane interleaved.
+    const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
+    _mm512_storeu_si512(entries + k,
+                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x20)));
+    _mm512_storeu_si512(entries + k + 4,
+                        _mm512_cvtepu8_epi16(_mm256_permute2x128_si256(low, high, 0x31)));
+  }
+  return k;
+}
+#endif
+
+void BuildEntries(const uint32_t* first, const uint32_t* second, size_t count, PairEntry* entries) {
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) {
+    const size_t done = BuildPairEntriesAvx512(first, second, count, entries);
+    first += done;
+    second += done;
+    entries += done;
+    count -= done;
+  }
+#endif
+#if defined(UIANIM_FILTER_AVX2)
+  if (CpuHasAvx2()) return BuildPairEntriesAvx2(first, second, count, entries);
+#endif
+  BuildPairEntries(first, second, count, entries);
+}
+
 // Four sums of four bytes, shifted right by 16, packed into four pixels.
 __m128i PackSums(__m128i s0, __m128i s1, __m128i s2, __m128i s3) {
   const __m128i low = _mm_packs_epi32(_mm_srli_epi32(s0, 16), _mm_srli_epi32(s1, 16));
@@ -115,6 +185,14 @@ void ConvolveSse2(const Tap* taps, size_t tapCount, size_t first, size_t count, 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i - first), PackSums(s0, s1, s2, s3));
   }
 }
+
+// colour x 255 / alpha for the colour bytes of premultiplied pixels (colour <= alpha, so alpha
+// 0 means colour 0 and alpha 255 gives colour back), with one division for the three colours:
+// q = trunc(float(colour) x float(255 / alpha) + 2^-10). The exact quotient v = n + k / alpha
+// (0 <= k < alpha) is met within 255 x 2^-22 by the product and within 2^-16 more by the sum,
+// so q lies within 5e-5 of v + 2^-10: above n, and below n + 1 since 1 / alpha >= 1 / 255 >
+// 2^-10 + 5e-5. Hence q = n, the integer quotient.
+constexpr float kQuotientBias = 0x1p-10f;
 
 #if defined(UIANIM_FILTER_AVX2)
 UIANIM_TARGET_AVX2 inline __m128i PackSumsAvx2(__m256i s01, __m256i s23) {
@@ -140,26 +218,90 @@ UIANIM_TARGET_AVX2 void ConvolveAvx2(const Tap* taps, size_t tapCount, size_t fi
 }
 
 // Unpremultiply4 on eight pixels.
-UIANIM_TARGET_AVX2 void UnpremultiplyAvx2(const uint32_t* pixels, size_t count, uint32_t* out) {
+UIANIM_TARGET_AVX2 inline __m256i Unpremultiply8(__m256i eight) {
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256 scale = _mm256_set1_ps(255.0f);
-  for (size_t i = 0; i + 8 <= count; i += 8) {
-    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
-    const __m256i alpha = _mm256_srli_epi32(eight, 24);
-    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(alpha, _mm256_set1_epi32(1)));
-    __m256i result = _mm256_slli_epi32(alpha, 24);
-    for (int shift = 0; shift < 24; shift += 8) {
-      const __m256i colour = _mm256_and_si256(_mm256_srli_epi32(eight, shift), byteMask);
-      const __m256 quotient =
-          _mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(colour), scale), divisor);
-      result = _mm256_or_si256(result, _mm256_slli_epi32(_mm256_cvttps_epi32(quotient), shift));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+  const __m256i alpha = _mm256_srli_epi32(eight, 24);
+  const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(alpha, _mm256_set1_epi32(1)));
+  const __m256 factor = _mm256_div_ps(_mm256_set1_ps(255.0f), divisor);
+  const __m256 bias = _mm256_set1_ps(kQuotientBias);
+  __m256i result = _mm256_slli_epi32(alpha, 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m256i colour = _mm256_and_si256(_mm256_srli_epi32(eight, shift), byteMask);
+    const __m256 quotient = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(colour), factor), bias);
+    result = _mm256_or_si256(result, _mm256_slli_epi32(_mm256_cvttps_epi32(quotient), shift));
   }
+  return result;
+}
+
+// out[x] = Unpremultiply8 of sums[x] for the whole blocks of eight below count; returns how
+// many pixels it did.
+UIANIM_TARGET_AVX2 size_t UnpremultiplyAvx2(const uint32_t* sums, size_t count, uint32_t* out) {
+  size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Unpremultiply8(eight));
+  }
+  return x;
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// ConvolveAvx2 sixteen outputs at a time, the last block of eight by ConvolveAvx2.
+UIANIM_TARGET_AVX512 void ConvolveAvx512(const Tap* taps, size_t tapCount, size_t first,
+                                         size_t count, uint32_t* out) {
+  // The packs below leave pixel i + k + 4j at element 4k + j (k, j < 4); this puts it back.
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  size_t i = first;
+  for (; i + 16 <= first + count; i += 16) {
+    __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
+    for (size_t t = 0; t < tapCount; ++t) {
+      const __m512i w = _mm512_set1_epi32(taps[t].weights);
+      const __m512i* e = reinterpret_cast<const __m512i*>(taps[t].entries + i);
+      s0 = _mm512_add_epi32(s0, _mm512_madd_epi16(_mm512_loadu_si512(e), w));
+      s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_loadu_si512(e + 1), w));
+      s2 = _mm512_add_epi32(s2, _mm512_madd_epi16(_mm512_loadu_si512(e + 2), w));
+      s3 = _mm512_add_epi32(s3, _mm512_madd_epi16(_mm512_loadu_si512(e + 3), w));
+    }
+    const __m512i low = _mm512_packs_epi32(_mm512_srli_epi32(s0, 16), _mm512_srli_epi32(s1, 16));
+    const __m512i high = _mm512_packs_epi32(_mm512_srli_epi32(s2, 16), _mm512_srli_epi32(s3, 16));
+    _mm512_storeu_si512(out + i - first,
+                        _mm512_permutexvar_epi32(order, _mm512_packus_epi16(low, high)));
+  }
+  if (i < first + count) ConvolveAvx2(taps, tapCount, i, first + count - i, out + (i - first));
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// Unpremultiply8 on sixteen pixels.
+UIANIM_TARGET_AVX512 inline __m512i Unpremultiply16(__m512i sixteen) {
+  const __m512i byteMask = _mm512_set1_epi32(0xFF);
+  const __m512i alpha = _mm512_srli_epi32(sixteen, 24);
+  const __m512 divisor = _mm512_cvtepi32_ps(_mm512_max_epi32(alpha, _mm512_set1_epi32(1)));
+  const __m512 factor = _mm512_div_ps(_mm512_set1_ps(255.0f), divisor);
+  const __m512 bias = _mm512_set1_ps(kQuotientBias);
+  __m512i result = _mm512_slli_epi32(alpha, 24);
+  for (unsigned shift = 0; shift < 24; shift += 8) {
+    const __m512i colour = _mm512_and_si512(_mm512_srli_epi32(sixteen, shift), byteMask);
+    const __m512 quotient = _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(colour), factor), bias);
+    result = _mm512_or_si512(result, _mm512_slli_epi32(_mm512_cvttps_epi32(quotient), shift));
+  }
+  return result;
+}
+
+// UnpremultiplyAvx2 sixteen pixels at a time.
+UIANIM_TARGET_AVX512 size_t UnpremultiplyAvx512(const uint32_t* sums, size_t count, uint32_t* out) {
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    _mm512_storeu_si512(out + x, Unpremultiply16(_mm512_loadu_si512(sums + x)));
+  }
+  return x;
 }
 #endif
 
 void Convolve(const Tap* taps, size_t tapCount, size_t first, size_t count, uint32_t* out) {
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) return ConvolveAvx512(taps, tapCount, first, count, out);
+#endif
 #if defined(UIANIM_FILTER_AVX2)
   if (CpuHasAvx2()) return ConvolveAvx2(taps, tapCount, first, count, out);
 #endif
@@ -183,20 +325,18 @@ __m128i Premultiply4(__m128i pixels) {
                           half(_mm_unpackhi_epi8(pixels, zero)));
 }
 
-// colour x 255 / alpha for the colour bytes of four premultiplied pixels (colour <= alpha, so
-// alpha 0 means colour 0 and alpha 255 gives colour back). The float quotient of two exact
-// integers below 2^16 is correctly rounded and never reaches the next integer, so truncating
-// it gives the integer quotient.
+// Unpremultiply8 on four pixels.
 __m128i Unpremultiply4(__m128i pixels) {
   const __m128i byteMask = _mm_set1_epi32(0xFF);
   const __m128i alpha = _mm_srli_epi32(pixels, 24);
   // max(alpha, 1): alpha < 256, so the 16-bit maximum of the low halves is the 32-bit one.
   const __m128 divisor = _mm_cvtepi32_ps(_mm_max_epi16(alpha, _mm_set1_epi32(1)));
-  const __m128 scale = _mm_set1_ps(255.0f);
+  const __m128 factor = _mm_div_ps(_mm_set1_ps(255.0f), divisor);
+  const __m128 bias = _mm_set1_ps(kQuotientBias);
   __m128i result = _mm_slli_epi32(alpha, 24);
   for (int shift = 0; shift < 24; shift += 8) {
     const __m128i colour = _mm_and_si128(_mm_srli_epi32(pixels, shift), byteMask);
-    const __m128 quotient = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(colour), scale), divisor);
+    const __m128 quotient = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(colour), factor), bias);
     result = _mm_or_si128(result, _mm_slli_epi32(_mm_cvttps_epi32(quotient), shift));
   }
   return result;
@@ -220,11 +360,39 @@ UIANIM_TARGET_AVX2 inline __m256i Premultiply8(__m256i pixels) {
                              PremultiplyWide(_mm256_unpackhi_epi8(pixels, zero)));
 }
 
-UIANIM_TARGET_AVX2 void PremultiplyAvx2(const uint32_t* source, int32_t count, uint32_t* out) {
-  for (int32_t x = 0; x + 8 <= count; x += 8) {
+// Premultiplies from x on in blocks of eight; returns where it stopped.
+UIANIM_TARGET_AVX2 int32_t PremultiplyAvx2(const uint32_t* source, int32_t x, int32_t count,
+                                           uint32_t* out) {
+  for (; x + 8 <= count; x += 8) {
     const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Premultiply8(eight));
   }
+  return x;
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// Premultiply4 on sixteen pixels, in two halves of eight pixels widened to int16.
+UIANIM_TARGET_AVX512 inline __m512i PremultiplyWide512(__m512i v) {
+  constexpr __mmask32 kAlphaLanes = 0x88888888u;
+  __m512i factor = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, 0xFF), 0xFF);
+  factor = _mm512_mask_blend_epi16(kAlphaLanes, factor, _mm512_set1_epi16(255));
+  const __m512i p = _mm512_mullo_epi16(v, factor);
+  const __m512i rounded = _mm512_add_epi16(p, _mm512_set1_epi16(1));
+  return _mm512_srli_epi16(_mm512_add_epi16(rounded, _mm512_srli_epi16(p, 8)), 8);
+}
+
+UIANIM_TARGET_AVX512 int32_t PremultiplyAvx512(const uint32_t* source, int32_t count,
+                                               uint32_t* out) {
+  const __m512i zero = _mm512_setzero_si512();
+  int32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const __m512i sixteen = _mm512_loadu_si512(source + x);
+    _mm512_storeu_si512(
+        out + x, _mm512_packus_epi16(PremultiplyWide512(_mm512_unpacklo_epi8(sixteen, zero)),
+                                     PremultiplyWide512(_mm512_unpackhi_epi8(sixteen, zero))));
+  }
+  return x;
 }
 #endif
 
@@ -232,11 +400,11 @@ UIANIM_TARGET_AVX2 void PremultiplyAvx2(const uint32_t* source, int32_t count, u
 // its part beyond count becomes 0.
 void PremultiplyLine(const uint32_t* source, int32_t count, uint32_t* out) {
   int32_t x = 0;
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) x = PremultiplyAvx512(source, count, out);
+#endif
 #if defined(UIANIM_FILTER_AVX2)
-  if (CpuHasAvx2()) {
-    PremultiplyAvx2(source, count, out);
-    x = count & ~7;
-  }
+  if (CpuHasAvx2()) x = PremultiplyAvx2(source, x, count, out);
 #endif
   for (; x + 4 <= count; x += 4) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
@@ -270,7 +438,7 @@ class FastBlur {
   void VerticalStrip(int32_t left, int32_t columns) {
     const size_t stride = RoundUpToBlock(static_cast<size_t>(columns));
     const size_t ringRows = 2 * static_cast<size_t>(radius) + 1;
-    ring.assign(ringRows * stride, PairEntry{});
+    ring.Assign(ringRows * stride);
     // The premultiplied rows j and j + 1 of the pair row being built; zero outside.
     previous.assign(stride, 0);
     next.assign(stride, 0);
@@ -281,10 +449,15 @@ class FastBlur {
         BuildPairRow(built, left, columns, stride);
       }
       taps.clear();
+      // The slot of pair row y - radius ((y - radius + 1) modulo 2 radius + 1), then two
+      // slots on per tap.
+      size_t slot = static_cast<size_t>(y + radius + 2) % ringRows;
       for (int32_t m = 0; m <= radius; ++m) {
         const int32_t j = y - radius + 2 * m;
-        if (j < -1 || j > height - 1) continue;  // both rows outside: all zeros
-        taps.push_back({RingRow(j, stride), weights[static_cast<size_t>(m)]});
+        if (j >= -1 && j <= height - 1) {  // else both rows outside: all zeros
+          taps.push_back({ring.data() + slot * stride, weights[static_cast<size_t>(m)]});
+        }
+        slot = slot + 2 >= ringRows ? slot + 2 - ringRows : slot + 2;
       }
       // Whole blocks straight into the row; the last part block through out, so that nothing
       // beyond the strip is written.
@@ -310,7 +483,7 @@ class FastBlur {
     } else {
       std::fill(next.begin(), next.end(), 0);
     }
-    BuildPairEntries(previous.data(), next.data(), stride, RingRow(j, stride));
+    BuildEntries(previous.data(), next.data(), stride, RingRow(j, stride));
   }
 
   // Rows in place: the pair entries of the padded row, the sums, then un-premultiplied.
@@ -319,31 +492,39 @@ class FastBlur {
     const size_t r = static_cast<size_t>(radius);
     // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry read.
     std::vector<uint32_t> padded(RoundUpToBlock(stride + 2 * r) + 4, 0);
-    std::vector<PairEntry> entries(RoundUpToBlock(stride + 2 * r));
+    const size_t entryCount = RoundUpToBlock(stride + 2 * r);
+    // Tap m reads the entries from 2m on. For odd m that would be half a cache line in; those
+    // taps read a copy that starts two entries later instead, in whole lines.
+    PairEntries entries, shifted;
+    entries.Assign(entryCount);
+    shifted.Assign(entryCount);
     out.resize(stride);
     taps.resize(r + 1);
-    for (size_t m = 0; m <= r; ++m) taps[m] = {entries.data() + 2 * m, weights[m]};
+    for (size_t m = 0; m <= r; ++m) {
+      taps[m] = {m % 2 ? shifted.data() + 2 * m - 2 : entries.data() + 2 * m, weights[m]};
+    }
     for (int32_t y = 0; y < height; ++y) {
       uint32_t* line = Row(y);
       std::memcpy(padded.data() + r, line, static_cast<size_t>(width) * 4);
-      BuildPairEntries(padded.data(), padded.data() + 1, RoundUpToBlock(stride + 2 * r),
-                       entries.data());
+      BuildEntries(padded.data(), padded.data() + 1, entryCount, entries.data());
+      std::memcpy(shifted.data(), entries.data() + 2, (entryCount - 2) * sizeof(PairEntry));
       Convolve(taps.data(), taps.size(), 0, stride, out.data());
-      Unpremultiply(out.data(), stride, line, width);
+      Unpremultiply(out.data(), line, width);
     }
   }
 
-  // The un-premultiplied pixels of sums[0 .. width - 1] into line; sums holds stride pixels
-  // (a whole number of blocks) and may be overwritten.
-  static void Unpremultiply(uint32_t* sums, size_t stride, uint32_t* line, int32_t width) {
+  // The un-premultiplied pixels of sums[0 .. width - 1] into line.
+  static void Unpremultiply(const uint32_t* sums, uint32_t* line, int32_t width) {
+    int32_t x = 0;
+#if defined(UIANIM_FILTER_AVX512)
+    if (CpuHasAvx512()) x = static_cast<int32_t>(UnpremultiplyAvx512(sums, width, line));
+#endif
 #if defined(UIANIM_FILTER_AVX2)
     if (CpuHasAvx2()) {
-      UnpremultiplyAvx2(sums, stride, sums);
-      std::memcpy(line, sums, static_cast<size_t>(width) * 4);
-      return;
+      x += static_cast<int32_t>(
+          UnpremultiplyAvx2(sums + x, static_cast<size_t>(width - x), line + x));
     }
 #endif
-    int32_t x = 0;
     for (; x + 4 <= width; x += 4) {
       const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + x));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), Unpremultiply4(four));
@@ -354,7 +535,7 @@ class FastBlur {
   uint32_t* pixels;
   int32_t width, height, radius;
   std::vector<int32_t> weights;
-  std::vector<PairEntry> ring;
+  PairEntries ring;
   std::vector<uint32_t> previous, next, out;
   std::vector<Tap> taps;
 };

@@ -2,25 +2,36 @@
 #ifndef UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H
 #define UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H
 
+#include "raster/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #define UIANIM_FILTER_SSE2 1
 #if defined(__GNUC__) || defined(__clang__)
 // AVX2 code is compiled with a target attribute and run only after a run-time check.
 #define UIANIM_FILTER_AVX2 1
 #define UIANIM_TARGET_AVX2 __attribute__((target("avx2")))
+#define UIANIM_FILTER_AVX512 1
+#define UIANIM_TARGET_AVX512 UIANIM_RASTER_TARGET_AVX512
 #endif
 #endif
 
+// True when the AVX2 code may run: the processor supports it and it has not been turned off
+// (ScopedAvx2), so that tests prove the SSE2 code on any processor.
+inline bool CpuHasAvx2() {
 #if defined(UIANIM_FILTER_AVX2)
-// True when the processor (and the operating system) support AVX2. Checked once.
-inline bool CpuHasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return has;
-}
+  return Avx2Enabled();
 #else
-inline bool CpuHasAvx2() {
   return false;
-}
 #endif
+}
+
+// True when the AVX-512 code may run (ScopedAvx512 and ScopedAvx2 turn it off).
+inline bool CpuHasAvx512() {
+#if defined(UIANIM_FILTER_AVX512)
+  return Avx512Enabled();
+#else
+  return false;
+#endif
+}
 
 #endif  // UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H

@@ -1,8 +1,7 @@
 #include "effects/filter/Swirl.h"
 
-#include <cmath>
-
 #include "effects/filter/SwirlMapping.h"
+#include "raster/ElementaryMath.h"
 #include "raster/FastPath.h"
 #include "raster/Raster.h"
 
@@ -55,7 +54,8 @@ void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, 
     for (int32_t j = 0; j < width; ++j) {
       const float angle = SwirlAngle(x, y);
       const SwirlPolar polar = SwirlSourcePolar(frame, x, y, angle);
-      CopySwirlSource(frame, polar.radius, std::cos(polar.angle), std::sin(polar.angle), source,
+      const SineCosine turn = SineAndCosine(polar.angle);
+      CopySwirlSource(frame, polar.radius, turn.cosine, turn.sine, source,
                       target + static_cast<size_t>(i) * width + j);
       x += frame.sx;
     }

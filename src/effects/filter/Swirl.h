@@ -41,10 +41,10 @@ void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles);
 
-// The implementations of the fast path; SwirlPictureFast runs the best one the processor has.
-// SwirlPictureFastOn runs the one named, for tests, and returns false (doing nothing) when the
-// processor lacks it.
-enum class SwirlPath { kScalar, kAvx2 };
+// The implementations of the fast path; SwirlPictureFast runs the best one the processor has
+// (AVX2 where it is enabled, else SSE2 on x86, else scalar). SwirlPictureFastOn runs the one
+// named, for tests, and returns false (doing nothing) when the build or the processor lacks it.
+enum class SwirlPath { kScalar, kSse2, kAvx2 };
 bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
                         int32_t height, float t, const SwirlAngles* angles);
 

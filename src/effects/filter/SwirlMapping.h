@@ -1,6 +1,6 @@
 // The steps of the whirlpool mapping that its plain and fast implementations share, each with
-// the rounding points the mapping defines. Everything here is exact IEEE arithmetic apart from
-// the arctangent.
+// the rounding points the mapping defines. Everything here is IEEE arithmetic and the
+// library's own arctangent.
 #ifndef UIANIM_EFFECTS_FILTER_SWIRLMAPPING_H
 #define UIANIM_EFFECTS_FILTER_SWIRLMAPPING_H
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "raster/Convert.h"
+#include "raster/ElementaryMath.h"
 
 // What stays fixed over one picture and strength.
 struct SwirlFrame {
@@ -34,7 +35,7 @@ inline void NormalisedColumns(const SwirlFrame& frame, float* x) {
 
 // float(atan2(y, x)), the arctangent taken in double precision.
 inline float SwirlAngle(float x, float y) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+  return static_cast<float>(ArcTangent2(y, x));
 }
 
 // The radius Mf and angle theta of the source point of (x, y), whose angle atan2(y, x) rounded

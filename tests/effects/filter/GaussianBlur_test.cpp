@@ -115,20 +115,23 @@ TEST(GaussianBlur, KernelOfWrongSizeChangesNothing) {
 // Wider pictures cross the fast vertical pass's strips of columns (128 wide): its seams must
 // not show.
 TEST(GaussianBlur, FastPathMatchesPlainPathAcrossColumnStrips) {
-  const struct { int32_t width, height; } sizes[] = {{129, 3}, {300, 25}, {257, 40}};
-  for (const auto& size : sizes) {
-    for (int32_t radius : {1, 9}) {
-      SCOPED_TRACE(testing::Message()
-                   << size.width << " x " << size.height << " radius " << radius);
-      const Picture picture = VariedPicture(size.width, size.height);
-      const std::vector<int32_t> kernel = MakeGaussianKernel(radius, 2.0);
-      GuardedBuffer plain(picture.size()), fast(picture.size());
-      std::copy(picture.begin(), picture.end(), plain.data());
-      std::copy(picture.begin(), picture.end(), fast.data());
-      GaussianBlurPlain(plain.data(), size.width, size.height, radius, kernel);
-      GaussianBlurFast(fast.data(), size.width, size.height, radius, kernel);
-      EXPECT_EQ(FirstDifference(fast.Contents(), plain.Contents(), size.width), "");
-      EXPECT_TRUE(fast.GuardsIntact());
+  const struct { int32_t width, height; } sizes[] = {{129, 3}, {300, 25}, {257, 40}, {65, 30}};
+  for (const VectorCode& code : kVectorCodes) {
+    const ScopedVectorCode vectors(code);
+    for (const auto& size : sizes) {
+      for (int32_t radius : {1, 2, 9}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " radius "
+                                        << radius << " " << code.name);
+        const Picture picture = VariedPicture(size.width, size.height);
+        const std::vector<int32_t> kernel = MakeGaussianKernel(radius, 2.0);
+        GuardedBuffer plain(picture.size()), fast(picture.size());
+        std::copy(picture.begin(), picture.end(), plain.data());
+        std::copy(picture.begin(), picture.end(), fast.data());
+        GaussianBlurPlain(plain.data(), size.width, size.height, radius, kernel);
+        GaussianBlurFast(fast.data(), size.width, size.height, radius, kernel);
+        EXPECT_EQ(FirstDifference(fast.Contents(), plain.Contents(), size.width), "");
+        EXPECT_TRUE(fast.GuardsIntact());
+      }
     }
   }
 }
@@ -141,21 +144,24 @@ TEST(GaussianBlur, FastPathMatchesPlainPath) {
     int32_t radius;
     double sigma;
   };
-  const Kernel kernels[] = {{0, 2.0}, {1, 2.0}, {2, 2.0}, {5, 2.0}, {9, 2.0}, {3, 0.4}};
-  for (int32_t height : {1, 2, 7, 20, 41}) {
-    for (int32_t width = 1; width <= 67; ++width) {
-      const Picture picture = VariedPicture(width, height);
-      for (const Kernel& k : kernels) {
-        SCOPED_TRACE(testing::Message()
-                     << width << " x " << height << " radius " << k.radius << " sigma " << k.sigma);
-        const std::vector<int32_t> kernel = MakeGaussianKernel(k.radius, k.sigma);
-        GuardedBuffer plain(picture.size()), fast(picture.size());
-        std::copy(picture.begin(), picture.end(), plain.data());
-        std::copy(picture.begin(), picture.end(), fast.data());
-        GaussianBlurPlain(plain.data(), width, height, k.radius, kernel);
-        GaussianBlurFast(fast.data(), width, height, k.radius, kernel);
-        ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "");
-        ASSERT_TRUE(fast.GuardsIntact());
+  const Kernel kernels[] = {{0, 2.0}, {1, 2.0}, {2, 2.0}, {5, 2.0}, {8, 2.0}, {9, 2.0}, {3, 0.4}};
+  for (const VectorCode& code : kVectorCodes) {
+    const ScopedVectorCode vectors(code);
+    for (int32_t height : {1, 2, 7, 20, 41}) {
+      for (int32_t width = 1; width <= 67; ++width) {
+        const Picture picture = VariedPicture(width, height);
+        for (const Kernel& k : kernels) {
+          SCOPED_TRACE(testing::Message() << width << " x " << height << " radius " << k.radius
+                                          << " sigma " << k.sigma << " " << code.name);
+          const std::vector<int32_t> kernel = MakeGaussianKernel(k.radius, k.sigma);
+          GuardedBuffer plain(picture.size()), fast(picture.size());
+          std::copy(picture.begin(), picture.end(), plain.data());
+          std::copy(picture.begin(), picture.end(), fast.data());
+          GaussianBlurPlain(plain.data(), width, height, k.radius, kernel);
+          GaussianBlurFast(fast.data(), width, height, k.radius, kernel);
+          ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "");
+          ASSERT_TRUE(fast.GuardsIntact());
+        }
       }
     }
   }

@@ -36,10 +36,10 @@ void ExpectFastPathsMatchPlain(int32_t width, int32_t height, float t) {
     SwirlPath path;
     const SwirlAngles* angles;
     const char* name;
-  } variants[] = {{SwirlPath::kScalar, nullptr, "scalar"},
-                  {SwirlPath::kScalar, &angles, "scalar, table"},
-                  {SwirlPath::kAvx2, nullptr, "AVX2"},
-                  {SwirlPath::kAvx2, &angles, "AVX2, table"}};
+  } variants[] = {
+      {SwirlPath::kScalar, nullptr, "scalar"}, {SwirlPath::kScalar, &angles, "scalar, table"},
+      {SwirlPath::kSse2, nullptr, "SSE2"},     {SwirlPath::kSse2, &angles, "SSE2, table"},
+      {SwirlPath::kAvx2, nullptr, "AVX2"},     {SwirlPath::kAvx2, &angles, "AVX2, table"}};
   for (const auto& variant : variants) {
     GuardedBuffer fast(source.size());
     std::copy(before.begin(), before.end(), fast.data());

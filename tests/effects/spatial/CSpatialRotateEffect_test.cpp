@@ -58,4 +58,29 @@ TEST(CSpatialRotateEffect, TypeFiftyNineSwingsThePictureOutOfTheTarget) {
   }
 }
 
+// Frame 22 of the turns about Y: the front face's corners are placed with the sight fraction
+// in double. With it rounded to float the corner at row 2 (row 10 on the tall picture) would
+// round to the next row and the face would take its pixels one source row further.
+TEST(CSpatialRotateEffect, FrameTwentyTwoPlacesTheFaceWithTheFractionInDouble) {
+  const struct {
+    uint32_t type;
+    int32_t width, height;
+    QuadF face;
+  } cases[] = {
+      {57, 101, 51, {{50, -1}, {114, 2}, {114, 48}, {50, 51}}},
+      {58, 101, 51, {{-14, 2}, {50, -1}, {50, 51}, {-14, 48}}},
+      {57, 37, 211, {{18, -5}, {41, 10}, {41, 200}, {18, 215}}},
+      {58, 37, 211, {{-5, 10}, {18, -5}, {18, 215}, {-5, 200}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.width << " x " << c.height);
+    const Picture picture = CodedPicture(c.width, c.height);
+    const PlayedAnimation played = PlayAnimation(c.type, c.width, c.height, 0, picture);
+    ASSERT_EQ(played.frames.size(), 25u);
+    EXPECT_EQ(FirstCodedDifference(played.frames[21],
+                                   WarpedFrame(picture, c.width, c.height, {c.face}), c.width),
+              "");
+  }
+}
+
 }  // namespace

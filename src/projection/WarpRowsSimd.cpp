@@ -138,6 +138,11 @@ void DrawAxesColumnsScalar(const WarpJob& job, const uint32_t* source, const Row
   DrawAxesColumns(job, source, span, span.first);
 }
 
+// high - low modulo 2^32.
+inline uint32_t UnsignedRange(int32_t low, int32_t high) {
+  return static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
+}
+
 // What every lane of a warp shares: the inverse's rows 0 and 3 and the source bounds.
 struct Sse2Constants {
   __m128 r0x, r0y, r0z, r3x, r3y, r3z;
@@ -358,6 +363,7 @@ struct Avx2Constants {
   __m256i minX, maxX, minY, maxY, fill, rowPixels;
   __m256i rowStep;
   __m256i lastOffset;
+  __m256i columnRange, rowRange;  // maxX - minX, maxY - minY
 };
 
 __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const WarpJob& job) {
@@ -377,12 +383,23 @@ __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const War
   k.rowPixels = _mm256_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
   k.rowStep = _mm256_set1_epi32(static_cast<int32_t>((job.srcRowPixels & 0xFFFF) | 0x10000));
   k.lastOffset = _mm256_set1_epi32(job.lastOffset);
+  k.columnRange = _mm256_set1_epi32(static_cast<int32_t>(UnsignedRange(job.minX, job.maxX)));
+  k.rowRange = _mm256_set1_epi32(static_cast<int32_t>(UnsignedRange(job.minY, job.maxY)));
   return k;
 }
 
 __attribute__((target("avx2"))) inline __m256i OutsideBounds(__m256i value, __m256i low,
                                                              __m256i high) {
   return _mm256_or_si256(_mm256_cmpgt_epi32(low, value), _mm256_cmpgt_epi32(value, high));
+}
+
+// The lanes outside bounds low to high (low <= high), as a bit mask, from each lane's distance
+// value - low and the range high - low, both modulo 2^32 and taken as unsigned: a value above
+// high has a distance beyond the range, and so has one below low, whose distance is at least
+// 2^31 - low while high < 2^31.
+__attribute__((target("avx2"))) inline int OutsideRange(__m256i distance, __m256i range) {
+  const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(distance, range), distance);
+  return _mm256_movemask_ps(_mm256_castsi256_ps(inside)) ^ 0xFF;
 }
 
 // The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide, and the
@@ -448,10 +465,10 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
   } else if (kKind == WarpKind::kColumns) {
     const __m256 py = _mm256_add_ps(_mm256_loadu_ps(t.ySums + entry), t.yy);
     const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(t.divisors + entry)));
-    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(iy, k.minY, k.maxY)));
+    const __m256i row = _mm256_sub_epi32(iy, k.minY);
+    outside = OutsideRange(row, k.rowRange);
     const __m256i packed = _mm256_or_si256(
-        _mm256_sub_epi32(iy, k.minY),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.packedColumns + entry)));
+        row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.packedColumns + entry)));
     const __m256i offsets = _mm256_madd_epi16(packed, k.rowStep);
     // Ask for the lines that the rows below will read here; a hint kept inside the bounds.
     const __m256i ahead = _mm256_min_epi32(
@@ -469,8 +486,9 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
   } else {
     const __m256 px = _mm256_add_ps(_mm256_loadu_ps(t.xSums + entry), t.yx);
     const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, t.rowDivisor));
-    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(ix, k.minX, k.maxX)));
-    return _mm256_add_epi32(t.rowOffset, _mm256_sub_epi32(ix, k.minX));
+    const __m256i column = _mm256_sub_epi32(ix, k.minX);
+    outside = OutsideRange(column, k.columnRange);
+    return _mm256_add_epi32(t.rowOffset, column);
   }
 }
 
@@ -537,13 +555,14 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   // Windows read a group's pixels before any of them is written. Only rows of kind kRows
   // read one source row throughout, so that most of their groups take the window and the
   // choice is well predicted; elsewhere it costs more than it saves.
-  const bool windowed = kKind == WarpKind::kRows && !job.sharesMemory;
+  constexpr bool kWindows = kKind == WarpKind::kRows;
+  const bool windowed = kWindows && !job.sharesMemory;
   while (span.last - x >= 7) {
     const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
     for (int g = 0; g < groups; ++g) {
       const __m256i lanes = GroupAvx2<kKind>(first, k, terms, x + 8 * g, outside[g]);
       _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
-      windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
+      if (kWindows) windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
       if (outside[g] != 0 && fillsGaps) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 8 * g), k.fill);
       }
@@ -551,7 +570,7 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
     for (int g = 0; g < groups; ++g, target += 8) {
       const uint32_t* lanes = offsets + 8 * g;
       const int out = outside[g];
-      if (windows[g] >= 0) {
+      if (kWindows && windows[g] >= 0) {
         const __m256i where =
             _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)),
                              _mm256_set1_epi32(windows[g]));

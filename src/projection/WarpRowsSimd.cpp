@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "projection/WarpRows.h"
+#include "raster/CpuFeatures.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -692,8 +693,11 @@ WarpRowFunction WarpRowAvx2() {
 
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
-  static const WarpRowFunction best = WarpRowAvx2() ? WarpRowAvx2() : WarpRowSse2();
-  return best;
+  // The AVX2 row where it may run, so that turning AVX2 off measures and tests the SSE2 one.
+  if (Avx2Enabled()) {
+    if (const WarpRowFunction row = WarpRowAvx2()) return row;
+  }
+  return WarpRowSse2();
 }
 
 void SetVectorWarpRowForTesting(WarpRowFunction rowFunction) {

@@ -496,12 +496,6 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
 // Groups of a span whose offsets are worked out before any of their pixels is copied.
 constexpr int kGroupsAhead = 16;
 
-// A span of kind kKind (not kAxes), eight lanes at a time, the whole groups first; every
-// copied pixel's offset from first fits in 32 bits. The whole groups go in two passes over
-// every kGroupsAhead of them: first the offsets of each group (and the fill under those with
-// lanes outside the bounds), then the copies. An offset takes a long chain of operations (the
-// division above all) and a load cannot start before its offset is known: worked out ahead,
-// the loads of a group no longer wait for it, and many more of them are under way at a time.
 // The eight pixels that lanes take from the sixteen from window: lane j takes pixel where[j]
 // (0 to 15).
 __attribute__((target("avx2"))) inline __m256i WindowPixels(const uint32_t* window, __m256i where) {

@@ -100,17 +100,16 @@ WarpJob RegionJob(const uint32_t* src, int32_t srcRowPixels, RectI srcRect) {
   return job;
 }
 
-// Narrow warps are gathered up to this many at a time, on the stack.
+// Warps are gathered up to this many at a time, on the stack.
 constexpr size_t kWarpsPerGroup = 64;
-// A warp at least this many columns wide is drawn on its own.
-constexpr int64_t kWideColumns = 512;
 
-// Accepted warps drawn in order, each pixel receiving them one after another. Narrow warps are
-// gathered and drawn together band by band (every warp's rows of a band after the previous
-// warp's), so that strips of a few columns do not each walk every row of the target on their
-// own; wide ones are drawn alone, each with all of the table room. Where a source may share
-// memory with the destination the gathered warps are drawn warp after warp, as the plain path
-// draws them.
+// Accepted warps drawn in order, each pixel receiving them one after another. Warps are
+// gathered, as many as the table room holds, and drawn together band by band (every warp's
+// rows of a band after the previous warp's): strips of a few columns do not each walk every row
+// of the target on their own, and the pixels of a band that one warp fills and a later one
+// draws over are still in the cache when they are drawn over. Where a source may share memory
+// with the destination the gathered warps are drawn warp after warp, as the plain path draws
+// them.
 class WarpSequence {
  public:
   explicit WarpSequence(RectI destination) : dstRect(destination), room(nullptr, 0, nullptr, 0) {
@@ -121,13 +120,11 @@ class WarpSequence {
 
   void Add(const WarpJob& job, const ScanBox& box, uint32_t fillValue, bool fill) {
     const int64_t columns = box.Empty() ? 0 : box.x1 - box.x0 + 1;
-    if (columns >= kWideColumns) {
-      DrawGathered();
-      FastWarp(job, box, dstRect, fillValue, fill, &room).DrawAll();
-      room = tables.Room();
-      return;
-    }
-    const size_t entries = static_cast<size_t>(columns) + WarpTableRoom::kPadding;
+    // A warp whose tables the room cannot hold beside those gathered first draws them, so that
+    // it has the whole room.
+    const size_t entries = static_cast<size_t>(std::min<int64_t>(
+                               columns, static_cast<int64_t>(WarpTableRoom::kColumns))) +
+                           WarpTableRoom::kPadding;
     if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 3 * entries)) DrawGathered();
     warps[gathered++] = FastWarp(job, box, dstRect, fillValue, fill, &room);
   }

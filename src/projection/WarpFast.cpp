@@ -184,14 +184,22 @@ int32_t ColumnOffsetOf(const WarpJob& job, const ColumnTerms& terms, int32_t y) 
   return static_cast<int32_t>(static_cast<int64_t>(ix) - job.minX);
 }
 
-// Rows ahead whose source lines a kColumns warp asks for early: the next row of a chunk is
-// drawn a few hundred cycles after the current one.
-constexpr double kPrefetchRows = 2;
+// How many rows ahead a kColumns warp asks for the source lines that it will read: as many as
+// are drawn, a row of a chunk (or of a narrower box) after another, in about the time that a
+// line takes to come from memory, about kPrefetchPixels pixels; held to a few rows, which the
+// cache keeps beside a band's.
+constexpr double kPrefetchPixels = 512;
+constexpr double kLeastPrefetchRows = 2, kMostPrefetchRows = 8;
 
-// How far the source of a column with divisor z moves over kPrefetchRows rows, in whole source
+double PrefetchRowsOf(int64_t boxColumns) {
+  const double rowColumns = static_cast<double>(std::min(boxColumns, kChunkColumns));
+  return std::clamp(kPrefetchPixels / rowColumns, kLeastPrefetchRows, kMostPrefetchRows);
+}
+
+// How far the source of a column with divisor z moves over rowsAhead rows, in whole source
 // rows times the row length (iy changes by m5 / z a row), within the bounds' height.
-int32_t AheadOffsetOf(const WarpJob& job, float z) {
-  const double rows = kPrefetchRows * job.inverse.m[5] / z;
+int32_t AheadOffsetOf(const WarpJob& job, float z, double rowsAhead) {
+  const double rows = rowsAhead * job.inverse.m[5] / z;
   const double height = static_cast<double>(job.maxY) - job.minY;
   const double kept = std::isfinite(rows) ? std::max(-height, std::min(height, rows)) : 0;
   return RoundHalfEven(kept) * static_cast<int32_t>(job.srcRowPixels);
@@ -211,13 +219,14 @@ bool FastWarp::FillColumnTables(WarpTableRoom& room) {
   float* divisors = room.TakeFloats(entries);
   float* ySums = room.TakeFloats(entries);
   const float* m = job.inverse.m;
+  const double rowsAhead = PrefetchRowsOf(box.x1 - box.x0 + 1);
   for (size_t i = 0; i < entries; ++i) {
     const int64_t x = box.x0 + static_cast<int64_t>(i);
     const ColumnTerms terms = ColumnTermsOf(m, x);
     const int32_t column =
         x > box.x1 ? -1 : ColumnOffsetOf(job, terms, static_cast<int32_t>(box.y0));
     packed[i] = column < 0 ? 0 : column * 65536;
-    ahead[i] = AheadOffsetOf(job, terms.zSum);
+    ahead[i] = AheadOffsetOf(job, terms.zSum, rowsAhead);
     divisors[i] = column < 0 ? std::numeric_limits<float>::quiet_NaN() : terms.zSum;
     ySums[i] = terms.ySum;
   }

@@ -471,12 +471,11 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
     const __m256i packed = _mm256_or_si256(
         row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.packedColumns + entry)));
     const __m256i offsets = _mm256_madd_epi16(packed, k.rowStep);
-    // Ask for the lines that the rows below will read here; a hint kept inside the bounds.
-    const __m256i ahead = _mm256_min_epi32(
-        _mm256_max_epi32(
-            _mm256_add_epi32(offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                          t.aheadOffsets + entry))),
-            _mm256_setzero_si256()),
+    // Ask for the lines that the rows below will read here; a hint kept inside the bounds
+    // (taken as unsigned, an offset before the first pixel lies beyond the last one).
+    const __m256i ahead = _mm256_min_epu32(
+        _mm256_add_epi32(
+            offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.aheadOffsets + entry))),
         k.lastOffset);
     const __m128i low = _mm256_castsi256_si128(ahead);
     _mm_prefetch(reinterpret_cast<const char*>(first + _mm_cvtsi128_si32(low)), _MM_HINT_T0);

@@ -35,9 +35,14 @@ RectF ToRectF(RectI r) {
 }
 
 // The reference: the fill, then every pixel of the scan box with the plain row.
-void WarpPlain(const WarpJob& job, const ScanBox& box, size_t dstCount, uint32_t fillValue,
+void WarpPlain(const WarpJob& job, const ScanBox& box, RectI dstRect, uint32_t fillValue,
                int fill) {
-  if (fill) std::fill_n(job.dst, dstCount, fillValue);
+  if (fill) {
+    const WindowSize window = WindowSizeOf(dstRect);
+    for (int64_t row = 0; row < window.rows; ++row) {
+      std::fill_n(job.dst + row * job.dstRowPixels, window.columns, fillValue);
+    }
+  }
   if (box.Empty()) return;
   for (int64_t y = box.y0; y <= box.y1; ++y) {
     WarpRowPlain(job, static_cast<int32_t>(y), static_cast<int32_t>(box.x0),
@@ -51,11 +56,17 @@ size_t PixelCountOf(RectI r) {
   return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
 }
 
+// The row length of a destination that holds exactly dstRect.
+ptrdiff_t RowPixelsOf(RectI dstRect) {
+  return static_cast<ptrdiff_t>(static_cast<int64_t>(dstRect.right) - dstRect.left);
+}
+
 // job with the destination's part filled in.
-WarpJob WithDestination(WarpJob job, const Homography& h, RectI dstRect, uint32_t* dst) {
+WarpJob WithDestination(WarpJob job, const Homography& h, RectI dstRect, uint32_t* dst,
+                        ptrdiff_t dstRowPixels) {
   job.inverse = h.inverse;
   job.dst = dst;
-  job.dstRowPixels = static_cast<ptrdiff_t>(static_cast<int64_t>(dstRect.right) - dstRect.left);
+  job.dstRowPixels = dstRowPixels;
   job.dstLeft = dstRect.left;
   job.dstTop = dstRect.top;
   return job;
@@ -64,15 +75,15 @@ WarpJob WithDestination(WarpJob job, const Homography& h, RectI dstRect, uint32_
 // The part of a warp that follows the quad test: fill, then the scan of the bounding box.
 // job holds the source and its bounds; the rest is filled in here.
 int WarpAccepted(const QuadF& quad, const Homography& h, const WarpJob& source, RectI dstRect,
-                 uint32_t* dst, uint32_t fillValue, int fill) {
-  const WarpJob job = WithDestination(source, h, dstRect, dst);
+                 uint32_t* dst, ptrdiff_t dstRowPixels, uint32_t fillValue, int fill) {
+  const WarpJob job = WithDestination(source, h, dstRect, dst, dstRowPixels);
   const ScanBox box = ScanBoxOf(quad, dstRect);
   if (FastPathsEnabled()) {
     WarpTableStorage tables;
     WarpTableRoom room = tables.Room();
     FastWarp(job, box, dstRect, fillValue, fill != 0, &room).DrawAll();
   } else {
-    WarpPlain(job, box, PixelCountOf(dstRect), fillValue, fill);
+    WarpPlain(job, box, dstRect, fillValue, fill);
   }
   return 1;
 }
@@ -89,17 +100,16 @@ WarpJob RegionJob(const uint32_t* src, int32_t srcRowPixels, RectI srcRect) {
   return job;
 }
 
-// Narrow warps are gathered up to this many at a time, on the stack.
+// Warps are gathered up to this many at a time, on the stack.
 constexpr size_t kWarpsPerGroup = 64;
-// A warp at least this many columns wide is drawn on its own.
-constexpr int64_t kWideColumns = 512;
 
-// Accepted warps drawn in order, each pixel receiving them one after another. Narrow warps are
-// gathered and drawn together band by band (every warp's rows of a band after the previous
-// warp's), so that strips of a few columns do not each walk every row of the target on their
-// own; wide ones are drawn alone, each with all of the table room. Where a source may share
-// memory with the destination the gathered warps are drawn warp after warp, as the plain path
-// draws them.
+// Accepted warps drawn in order, each pixel receiving them one after another. Warps are
+// gathered, as many as the table room holds, and drawn together band by band (every warp's
+// rows of a band after the previous warp's): strips of a few columns do not each walk every row
+// of the target on their own, and the pixels of a band that one warp fills and a later one
+// draws over are still in the cache when they are drawn over. Where a source may share memory
+// with the destination the gathered warps are drawn warp after warp, as the plain path draws
+// them.
 class WarpSequence {
  public:
   explicit WarpSequence(RectI destination) : dstRect(destination), room(nullptr, 0, nullptr, 0) {
@@ -110,14 +120,12 @@ class WarpSequence {
 
   void Add(const WarpJob& job, const ScanBox& box, uint32_t fillValue, bool fill) {
     const int64_t columns = box.Empty() ? 0 : box.x1 - box.x0 + 1;
-    if (columns >= kWideColumns) {
-      DrawGathered();
-      FastWarp(job, box, dstRect, fillValue, fill, &room).DrawAll();
-      room = tables.Room();
-      return;
-    }
-    const size_t entries = static_cast<size_t>(columns) + WarpTableRoom::kPadding;
-    if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 2 * entries)) DrawGathered();
+    // A warp whose tables the room cannot hold beside those gathered first draws them, so that
+    // it has the whole room.
+    const size_t entries = static_cast<size_t>(std::min<int64_t>(
+                               columns, static_cast<int64_t>(WarpTableRoom::kColumns))) +
+                           WarpTableRoom::kPadding;
+    if (gathered == kWarpsPerGroup || !room.Holds(2 * entries, 3 * entries)) DrawGathered();
     warps[gathered++] = FastWarp(job, box, dstRect, fillValue, fill, &room);
   }
 
@@ -154,8 +162,8 @@ int WarpRegionsFast(const RegionWarp* warps, size_t count, const uint32_t* src,
   for (size_t i = 0; i < count; ++i) {
     Homography h;
     if (!SetRectToQuad(h, warps[i].quad, ToRectF(warps[i].srcRect))) continue;
-    const WarpJob job =
-        WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect, dst);
+    const WarpJob job = WithDestination(RegionJob(src, srcRowPixels, warps[i].srcRect), h, dstRect,
+                                        dst, RowPixelsOf(dstRect));
     sequence.Add(job, ScanBoxOf(warps[i].quad, dstRect), fillValue, fill);
     fill = false;
     ++accepted;
@@ -252,6 +260,11 @@ void ComputeInverse(Homography& h) {
 
 int WarpToQuad(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, uint32_t* dst,
                uint32_t fillValue, int fill) {
+  return WarpToQuadWindow(quad, srcRect, src, dstRect, dst, RowPixelsOf(dstRect), fillValue, fill);
+}
+
+int WarpToQuadWindow(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, uint32_t* dst,
+                     ptrdiff_t dstRowPixels, uint32_t fillValue, int fill) {
   Homography h;
   if (!SetRectToQuad(h, quad, ToRectF(srcRect))) return 0;
   // The whole picture: srcW x srcH pixels from (0, 0).
@@ -264,15 +277,22 @@ int WarpToQuad(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, ui
   job.maxX = ClampToInt32(srcW - 1);
   job.minY = 0;
   job.maxY = ClampToInt32(srcH - 1);
-  return WarpAccepted(quad, h, job, dstRect, dst, fillValue, fill);
+  return WarpAccepted(quad, h, job, dstRect, dst, dstRowPixels, fillValue, fill);
 }
 
 int WarpRegionToQuad(QuadF quad, const uint32_t* src, int32_t srcRowPixels, RectI srcRect,
                      RectI dstRect, uint32_t* dst, uint32_t fillValue, int fill) {
+  return WarpRegionToQuadWindow(quad, src, srcRowPixels, srcRect, dstRect, dst,
+                                RowPixelsOf(dstRect), fillValue, fill);
+}
+
+int WarpRegionToQuadWindow(QuadF quad, const uint32_t* src, int32_t srcRowPixels, RectI srcRect,
+                           RectI dstRect, uint32_t* dst, ptrdiff_t dstRowPixels, uint32_t fillValue,
+                           int fill) {
   Homography h;
   if (!SetRectToQuad(h, quad, ToRectF(srcRect))) return 0;
-  return WarpAccepted(quad, h, RegionJob(src, srcRowPixels, srcRect), dstRect, dst, fillValue,
-                      fill);
+  return WarpAccepted(quad, h, RegionJob(src, srcRowPixels, srcRect), dstRect, dst, dstRowPixels,
+                      fillValue, fill);
 }
 
 int WarpRegionsToQuads(const RegionWarp* warps, size_t count, const uint32_t* src,

@@ -21,6 +21,16 @@ int WarpToQuad(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, ui
 int WarpRegionToQuad(QuadF quad, const uint32_t* src, int32_t srcRowPixels, RectI srcRect,
                      RectI dstRect, uint32_t* dst, uint32_t fillValue, int fill);
 
+// WarpToQuad and WarpRegionToQuad into a window of a larger destination: the rows of dstRect
+// lie dstRowPixels pixels apart (at least dstRect's width), the first of them at dst. Pixels
+// between the rows are never touched; the window receives the bytes that the call without
+// a row length gives a buffer of the window alone.
+int WarpToQuadWindow(QuadF quad, RectI srcRect, const uint32_t* src, RectI dstRect, uint32_t* dst,
+                     ptrdiff_t dstRowPixels, uint32_t fillValue, int fill);
+int WarpRegionToQuadWindow(QuadF quad, const uint32_t* src, int32_t srcRowPixels, RectI srcRect,
+                           RectI dstRect, uint32_t* dst, ptrdiff_t dstRowPixels, uint32_t fillValue,
+                           int fill);
+
 // One region of a source picture and the quad it is drawn into.
 struct RegionWarp {
   QuadF quad;

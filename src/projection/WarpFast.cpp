@@ -43,9 +43,10 @@ bool SlantedSourceRows(const WarpJob& job) {
 // real buffer); the warp then assumes the buffers may overlap.
 constexpr int64_t kLargestOffset = int64_t{1} << 40;
 
-// Whether the source pixels that may be copied could share memory with the destination of
-// dstCount pixels. The plain path fills before it draws, so a shared pixel would be read after
-// the fill; fusing the fill with the drawing is only the same when nothing is shared.
+// Whether the source pixels that may be copied could share memory with the destination, whose
+// pixels span dstCount pixels from its first. The plain path fills before it draws, so a
+// shared pixel would be read after the fill; fusing the fill with the drawing is only the same
+// when nothing is shared.
 bool MayShareMemory(const WarpJob& job, size_t dstCount) {
   if (job.maxX < job.minX || job.maxY < job.minY) return false;
   const int64_t rowStep = job.srcRowPixels;
@@ -64,10 +65,11 @@ bool MayShareMemory(const WarpJob& job, size_t dstCount) {
   return source + low * 4 < targetEnd && target < sourceEnd;
 }
 
-size_t PixelsOf(RectI r) {
-  const int64_t w = static_cast<int64_t>(r.right) - r.left;
-  const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
-  return w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+// The pixels from the destination's first to its last, the gaps between its rows included.
+size_t SpannedPixelsOf(RectI r, ptrdiff_t rowPixels) {
+  const WindowSize window = WindowSizeOf(r);
+  if (window.rows == 0) return 0;
+  return static_cast<size_t>((window.rows - 1) * rowPixels + window.columns);
 }
 
 // Columns first to last (inclusive) of a destination row whose first pixel, at column left,
@@ -78,6 +80,18 @@ void FillColumns(uint32_t* row, int64_t left, int64_t first, int64_t last, uint3
 }
 
 }  // namespace
+
+void FillWindow(uint32_t* dst, RectI dstRect, ptrdiff_t rowPixels, uint32_t value) {
+  const WindowSize window = WindowSizeOf(dstRect);
+  if (window.rows == 0) return;
+  if (rowPixels == window.columns) {
+    FillPixels(dst, static_cast<size_t>(window.columns * window.rows), value);
+    return;
+  }
+  for (int64_t row = 0; row < window.rows; ++row) {
+    FillPixels(dst + row * rowPixels, static_cast<size_t>(window.columns), value);
+  }
+}
 
 ScanBox ScanBoxOf(const QuadF& quad, RectI dstRect) {
   const RectI box = RoundRect(QuadBounds(quad));
@@ -106,11 +120,11 @@ int32_t* WarpTableRoom::TakeInts(size_t count) {
 FastWarp::FastWarp(const WarpJob& warpJob, const ScanBox& scanBox, RectI destination,
                    uint32_t fillValue, bool fill, WarpTableRoom* room)
     : job(warpJob), box(scanBox), dstRect(destination) {
-  const size_t dstCount = PixelsOf(dstRect);
-  sharesMemory = MayShareMemory(job, dstCount);
+  sharesMemory = MayShareMemory(job, SpannedPixelsOf(dstRect, job.dstRowPixels));
+  job.sharesMemory = sharesMemory;
   job.fillsGaps = fill && !sharesMemory;
   job.fillValue = fillValue;
-  if (fill && !job.fillsGaps) FillPixels(job.dst, dstCount, fillValue);
+  if (fill && !job.fillsGaps) FillWindow(job.dst, dstRect, job.dstRowPixels, fillValue);
   warpRow = VectorWarpRow();
   if (!warpRow) warpRow = WarpRowsScalar;
   if (box.Empty()) return;
@@ -170,14 +184,22 @@ int32_t ColumnOffsetOf(const WarpJob& job, const ColumnTerms& terms, int32_t y) 
   return static_cast<int32_t>(static_cast<int64_t>(ix) - job.minX);
 }
 
-// Rows ahead whose source lines a kColumns warp asks for early: the next row of a chunk is
-// drawn a few hundred cycles after the current one.
-constexpr double kPrefetchRows = 2;
+// How many rows ahead a kColumns warp asks for the source lines that it will read: as many as
+// are drawn, a row of a chunk (or of a narrower box) after another, in about the time that a
+// line takes to come from memory, about kPrefetchPixels pixels; held to a few rows, which the
+// cache keeps beside a band's.
+constexpr double kPrefetchPixels = 512;
+constexpr double kLeastPrefetchRows = 2, kMostPrefetchRows = 8;
 
-// How far the source of a column with divisor z moves over kPrefetchRows rows, in whole source
+double PrefetchRowsOf(int64_t boxColumns) {
+  const double rowColumns = static_cast<double>(std::min(boxColumns, kChunkColumns));
+  return std::clamp(kPrefetchPixels / rowColumns, kLeastPrefetchRows, kMostPrefetchRows);
+}
+
+// How far the source of a column with divisor z moves over rowsAhead rows, in whole source
 // rows times the row length (iy changes by m5 / z a row), within the bounds' height.
-int32_t AheadOffsetOf(const WarpJob& job, float z) {
-  const double rows = kPrefetchRows * job.inverse.m[5] / z;
+int32_t AheadOffsetOf(const WarpJob& job, float z, double rowsAhead) {
+  const double rows = rowsAhead * job.inverse.m[5] / z;
   const double height = static_cast<double>(job.maxY) - job.minY;
   const double kept = std::isfinite(rows) ? std::max(-height, std::min(height, rows)) : 0;
   return RoundHalfEven(kept) * static_cast<int32_t>(job.srcRowPixels);
@@ -197,13 +219,14 @@ bool FastWarp::FillColumnTables(WarpTableRoom& room) {
   float* divisors = room.TakeFloats(entries);
   float* ySums = room.TakeFloats(entries);
   const float* m = job.inverse.m;
+  const double rowsAhead = PrefetchRowsOf(box.x1 - box.x0 + 1);
   for (size_t i = 0; i < entries; ++i) {
     const int64_t x = box.x0 + static_cast<int64_t>(i);
     const ColumnTerms terms = ColumnTermsOf(m, x);
     const int32_t column =
         x > box.x1 ? -1 : ColumnOffsetOf(job, terms, static_cast<int32_t>(box.y0));
     packed[i] = column < 0 ? 0 : column * 65536;
-    ahead[i] = AheadOffsetOf(job, terms.zSum);
+    ahead[i] = AheadOffsetOf(job, terms.zSum, rowsAhead);
     divisors[i] = column < 0 ? std::numeric_limits<float>::quiet_NaN() : terms.zSum;
     ySums[i] = terms.ySum;
   }
@@ -230,10 +253,43 @@ bool FastWarp::FillRowTables(WarpTableRoom& room) {
   return true;
 }
 
+namespace {
+
+// The windows of count column offsets (-1 for a column that copies nothing): where the
+// kWindowLanes columns from an entry all copy and their offsets lie within kWindowPixels of a
+// row that ends at lastColumn, the first of those pixels goes into bases and each column's
+// place among them into places, four bits a column (column j of the group in bits 4 j to
+// 4 j + 3); elsewhere the base is -1.
+void FillColumnWindows(const int32_t* columns, size_t count, int64_t lastColumn, int32_t* bases,
+                       int32_t* places) {
+  for (size_t i = 0; i < count; ++i) {
+    bases[i] = -1;
+    places[i] = 0;
+    if (i + kWindowLanes > count) continue;
+    const int32_t* group = columns + i;
+    const int32_t low = *std::min_element(group, group + kWindowLanes);
+    const int32_t high = *std::max_element(group, group + kWindowLanes);
+    if (low < 0 || high - low >= kWindowPixels ||
+        static_cast<int64_t>(low) + kWindowPixels - 1 > lastColumn) {
+      continue;
+    }
+    uint32_t packed = 0;
+    for (size_t j = 0; j < kWindowLanes; ++j) {
+      packed |= static_cast<uint32_t>(group[j] - low) << (4 * j);
+    }
+    bases[i] = low;
+    places[i] = static_cast<int32_t>(packed);
+  }
+}
+
+}  // namespace
+
 bool FastWarp::FillAxesTables(WarpTableRoom& room) {
   const size_t entries = static_cast<size_t>(box.x1 - box.x0 + 1) + WarpTableRoom::kPadding;
+  if (!room.Holds(0, 3 * entries)) return false;
   int32_t* offsets = room.TakeInts(entries);
-  if (!offsets) return false;
+  int32_t* windowBases = room.TakeInts(entries);
+  int32_t* windowPlaces = room.TakeInts(entries);
   const float* m = job.inverse.m;
   // Whether the copying columns form one run whose offsets grow by one a column.
   int64_t runFirst = -1, runLast = -1;
@@ -254,6 +310,10 @@ bool FastWarp::FillAxesTables(WarpTableRoom& room) {
     runLast = x;
   }
   job.columnOffsets = offsets;
+  FillColumnWindows(offsets, entries, static_cast<int64_t>(job.maxX) - job.minX, windowBases,
+                    windowPlaces);
+  job.windowBases = windowBases;
+  job.windowPlaces = windowPlaces;
   job.unitColumns = unit && runFirst >= 0;
   job.unitFirst = static_cast<int32_t>(runFirst);
   job.unitLast = static_cast<int32_t>(runLast);
@@ -290,12 +350,11 @@ void FastWarp::DrawBand(int64_t top, int rows) const {
   // Each row: its copyable runs, the fill around them, and (unless chunked) the runs.
   RowSpan spans[kWarpBandRows * 2];
   size_t spanCount = 0;
-  const int64_t dstW = static_cast<int64_t>(dstRect.right) - dstRect.left;
   const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
   for (int i = 0; i < rows; ++i) {
     const int64_t y = top + i;
     const ColumnRuns runs = RunsOf(y);
-    uint32_t* row = job.dst + (y - dstRect.top) * dstW;
+    uint32_t* row = job.dst + (y - dstRect.top) * job.dstRowPixels;
     int64_t unwritten = left;
     for (int r = 0; r < runs.count; ++r) {
       if (job.fillsGaps)

@@ -27,6 +27,22 @@ inline void FillPixels(uint32_t* first, size_t count, uint32_t value) {
   FastRunKernels().fill(first, count, value);
 }
 
+// The columns and rows of a destination rectangle, 0 and 0 when it is empty.
+struct WindowSize {
+  int64_t columns, rows;
+};
+
+inline WindowSize WindowSizeOf(RectI r) {
+  const int64_t columns = static_cast<int64_t>(r.right) - r.left;
+  const int64_t rows = static_cast<int64_t>(r.bottom) - r.top;
+  if (columns <= 0 || rows <= 0) return {0, 0};
+  return {columns, rows};
+}
+
+// Sets every pixel of the destination rectangle dstRect, whose rows lie rowPixels apart from
+// dst on, to value; one fill where the rows follow one another.
+void FillWindow(uint32_t* dst, RectI dstRect, ptrdiff_t rowPixels, uint32_t value);
+
 // The scan box of a warp: the quad's rounded bounds clipped to the destination, inclusive.
 struct ScanBox {
   int64_t x0, y0, x1, y1;
@@ -70,14 +86,14 @@ class WarpTableRoom {
   size_t intsLeft;
 };
 
-// The table room of one call, on the stack: two float tables and two int tables of
-// WarpTableRoom::kColumns columns.
+// The table room of one call, on the stack: two float tables and three int tables of
+// WarpTableRoom::kColumns columns, what the widest kind takes.
 struct WarpTableStorage {
   static constexpr size_t kEntries = WarpTableRoom::kColumns + WarpTableRoom::kPadding;
   alignas(32) float floats[2 * kEntries];
-  alignas(32) int32_t ints[2 * kEntries];
+  alignas(32) int32_t ints[3 * kEntries];
 
-  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, 2 * kEntries); }
+  WarpTableRoom Room() { return WarpTableRoom(floats, 2 * kEntries, ints, 3 * kEntries); }
 };
 
 // One accepted warp, drawn band by band.

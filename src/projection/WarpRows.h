@@ -34,6 +34,11 @@ enum class WarpKind {
   kAxes,
 };
 
+// Vector paths copy the pixels of kWindowLanes columns that all read within kWindowPixels of
+// one source row by two loads of the window and a shuffle.
+constexpr size_t kWindowLanes = 8;
+constexpr int32_t kWindowPixels = 16;
+
 // One warp call after the quad was accepted: what each visited pixel needs.
 struct WarpJob {
   Matrix4 inverse;
@@ -49,6 +54,9 @@ struct WarpJob {
   // may share memory with the destination, nor on the plain path.
   bool fillsGaps;
   uint32_t fillValue;
+  // Fast paths only: whether the source may share memory with the destination. The pixels are
+  // then read one at a time in the plain path's order, each after the writes before it.
+  bool sharesMemory;
   // Fast paths only. The tables hold one entry per column from tableLeft on (entry
   // x - tableLeft) and at least seven more past the scan box, which vector lanes past a span's
   // end may read. With a kind other than kGeneral, every copied pixel's offset from the source
@@ -56,6 +64,12 @@ struct WarpJob {
   WarpKind kind;
   int32_t tableLeft;
   const int32_t* columnOffsets;  // kAxes: ix - minX, or -1 where ix is out of bounds
+  // kAxes: for the kWindowLanes columns from each column on, where all of them copy and their
+  // offsets lie within kWindowPixels of one source row: the first of those pixels, and each
+  // column's place among them in four bits (column x + j in bits 4 j to 4 j + 3); the base is
+  // -1 elsewhere.
+  const int32_t* windowBases;
+  const int32_t* windowPlaces;
   // kColumns: (ix - minX) x 65536, the high half of a 16-bit multiply-add operand; the source's
   // rows, columns and row length are below 32768 for this kind.
   const int32_t* packedColumns;
@@ -96,6 +110,13 @@ inline const uint32_t* FirstSourcePixel(const WarpJob& job) {
                        (static_cast<int64_t>(job.maxX) - job.minX);
   if (job.srcRowPixels < 0 || span > INT32_MAX) return nullptr;
   return job.src + (static_cast<ptrdiff_t>(job.minY) * job.srcRowPixels + job.minX);
+}
+
+// The offset of the bounds' last pixel from their first, where FirstSourcePixel is not null:
+// every pixel between the two lies in the source picture.
+inline int32_t LastSourceOffset(const WarpJob& job) {
+  return static_cast<int32_t>((static_cast<int64_t>(job.maxY) - job.minY) * job.srcRowPixels +
+                              (static_cast<int64_t>(job.maxX) - job.minX));
 }
 
 // The source row of target row y and the divisor of its pixels, where they ignore the column

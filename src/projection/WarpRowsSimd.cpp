@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "projection/WarpRows.h"
+#include "raster/CpuFeatures.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,9 +90,35 @@ void FillSpan(const WarpJob& job, const RowSpan& span) {
   FillColumns(job, span.y, span.first, span.last);
 }
 
-// A span of kind kAxes: the row's source row, then each column's offset from the table; no
-// arithmetic per pixel, and a plain copy where the columns are the picture at its own width.
-void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span) {
+// Columns from x to the span's end of a kAxes span whose row reads source: each column's
+// offset from the table, one pixel at a time.
+void DrawAxesColumns(const WarpJob& job, const uint32_t* source, const RowSpan& span, int64_t x) {
+  if (x > span.last) return;
+  // Everything the loop reads of the job and the span in locals: the stores through target
+  // could alias them, and a 32-bit build has too few registers to spare for reloading them.
+  uint32_t* target = WarpTarget(job, static_cast<int32_t>(x), span.y);
+  const int32_t* offsets = job.columnOffsets + (x - job.tableLeft);
+  const int32_t* const end = offsets + (span.last - x + 1);
+  const bool fillsGaps = job.fillsGaps;
+  const uint32_t fillValue = job.fillValue;
+  for (; offsets < end; ++offsets, ++target) {
+    const int32_t offset = *offsets;
+    if (offset >= 0) {
+      *target = source[offset];
+    } else if (fillsGaps) {
+      *target = fillValue;
+    }
+  }
+}
+
+using AxesColumnsFunction = void (*)(const WarpJob& job, const uint32_t* source,
+                                     const RowSpan& span);
+
+// A span of kind kAxes: the row's source row, then each column's offset from the table (drawn
+// by drawColumns); no arithmetic per pixel, and a plain copy where the columns are the picture
+// at its own width.
+void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span,
+                  AxesColumnsFunction drawColumns) {
   const RowTerms row = RowTermsOf(job, span.first, span.y);
   if (!row.copies) {
     FillSpan(job, span);
@@ -112,21 +139,16 @@ void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span
     FillColumns(job, span.y, copyLast + 1, span.last);
     return;
   }
-  // Everything the loop reads of the job and the span in locals: the stores through target
-  // could alias them, and a 32-bit build has too few registers to spare for reloading them.
-  uint32_t* target = WarpTarget(job, span.first, span.y);
-  const int32_t* offsets = job.columnOffsets + (static_cast<ptrdiff_t>(span.first) - job.tableLeft);
-  const int32_t* const end = offsets + (span.last - span.first + 1);
-  const bool fillsGaps = job.fillsGaps;
-  const uint32_t fillValue = job.fillValue;
-  for (; offsets < end; ++offsets, ++target) {
-    const int32_t offset = *offsets;
-    if (offset >= 0) {
-      *target = source[offset];
-    } else if (fillsGaps) {
-      *target = fillValue;
-    }
-  }
+  drawColumns(job, source, span);
+}
+
+void DrawAxesColumnsScalar(const WarpJob& job, const uint32_t* source, const RowSpan& span) {
+  DrawAxesColumns(job, source, span, span.first);
+}
+
+// high - low modulo 2^32.
+inline uint32_t UnsignedRange(int32_t low, int32_t high) {
+  return static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
 }
 
 // What every lane of a warp shares: the inverse's rows 0 and 3 and the source bounds.
@@ -334,7 +356,7 @@ void WarpRowsSse2Impl(const WarpJob& job, const RowSpan* spans, size_t count) {
         WarpSpanSse2<WarpKind::kRows>(job, k, first, span);
         break;
       case WarpKind::kAxes:
-        DrawAxesSpan(job, first, span);
+        DrawAxesSpan(job, first, span, DrawAxesColumnsScalar);
         break;
     }
   }
@@ -349,6 +371,7 @@ struct Avx2Constants {
   __m256i minX, maxX, minY, maxY, fill, rowPixels;
   __m256i rowStep;
   __m256i lastOffset;
+  __m256i columnRange, rowRange;  // maxX - minX, maxY - minY
 };
 
 __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const WarpJob& job) {
@@ -368,6 +391,8 @@ __attribute__((target("avx2"))) inline Avx2Constants MakeAvx2Constants(const War
   k.rowPixels = _mm256_set1_epi32(static_cast<int32_t>(job.srcRowPixels));
   k.rowStep = _mm256_set1_epi32(static_cast<int32_t>((job.srcRowPixels & 0xFFFF) | 0x10000));
   k.lastOffset = _mm256_set1_epi32(job.lastOffset);
+  k.columnRange = _mm256_set1_epi32(static_cast<int32_t>(UnsignedRange(job.minX, job.maxX)));
+  k.rowRange = _mm256_set1_epi32(static_cast<int32_t>(UnsignedRange(job.minY, job.maxY)));
   return k;
 }
 
@@ -376,12 +401,26 @@ __attribute__((target("avx2"))) inline __m256i OutsideBounds(__m256i value, __m2
   return _mm256_or_si256(_mm256_cmpgt_epi32(low, value), _mm256_cmpgt_epi32(value, high));
 }
 
-// The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide.
+// The lanes outside bounds low to high (low <= high), as a bit mask, from each lane's distance
+// value - low and the range high - low, both modulo 2^32 and taken as unsigned: a value above
+// high has a distance beyond the range, and so has one below low, whose distance is at least
+// 2^31 - low while high < 2^31.
+__attribute__((target("avx2"))) inline int OutsideRange(__m256i distance, __m256i range) {
+  const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(distance, range), distance);
+  return _mm256_movemask_ps(_mm256_castsi256_ps(inside)) ^ 0xFF;
+}
+
+// The terms of one span's row, for spans of kind kKind (not kAxes), eight lanes wide, and the
+// kind's tables from the span's first column on: in locals, since the stores to the target
+// could otherwise be taken to change the job's pointers.
 struct SpanTermsAvx2 {
   __m256 yx, yy, yz;
   __m256 rowDivisor;  // kRows
   __m256i rowOffset;  // kRows
   bool copies;        // false: a kRows row outside the source bounds
+  int64_t first;      // the span's first column
+  const float *ySums, *divisors, *xSums;
+  const int32_t *packedColumns, *aheadOffsets;
 };
 
 template <WarpKind kKind>
@@ -389,24 +428,36 @@ __attribute__((target("avx2"))) inline SpanTermsAvx2 SpanTermsOfAvx2(const WarpJ
                                                                      const RowSpan& span) {
   const float* m = job.inverse.m;
   const float fy = static_cast<float>(span.y);
-  SpanTermsAvx2 t{_mm256_set1_ps(fy * m[4]), _mm256_set1_ps(fy * m[5]), _mm256_set1_ps(fy * m[6]),
-                  _mm256_setzero_ps(),       _mm256_setzero_si256(),    true};
+  SpanTermsAvx2 t{};
+  t.yx = _mm256_set1_ps(fy * m[4]);
+  t.yy = _mm256_set1_ps(fy * m[5]);
+  t.yz = _mm256_set1_ps(fy * m[6]);
+  t.copies = true;
+  t.first = span.first;
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(span.first) - job.tableLeft;
+  if (kKind == WarpKind::kColumns) {
+    t.ySums = job.ySums + entry;
+    t.divisors = job.divisors + entry;
+    t.packedColumns = job.packedColumns + entry;
+    t.aheadOffsets = job.aheadOffsets + entry;
+  }
   if (kKind == WarpKind::kRows) {
     const RowTerms row = RowTermsOf(job, span.first, span.y);
     t.copies = row.copies;
     t.rowDivisor = _mm256_set1_ps(row.divisor);
     t.rowOffset = _mm256_set1_epi32(row.rowOffset);
+    t.xSums = job.xSums + entry;
   }
   return t;
 }
 
 // GroupSse2 for the eight lanes from column x.
 template <WarpKind kKind>
-__attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, const uint32_t* first,
+__attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
                                                          const Avx2Constants& k,
                                                          const SpanTermsAvx2& t, int64_t x,
                                                          int& outside) {
-  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - job.tableLeft);
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - t.first);
   if (kKind == WarpKind::kGeneral) {
     const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(
         _mm256_set1_epi32(static_cast<int32_t>(x)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
@@ -420,19 +471,18 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, con
     return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, k.minY), k.rowPixels),
                             _mm256_sub_epi32(ix, k.minX));
   } else if (kKind == WarpKind::kColumns) {
-    const __m256 py = _mm256_add_ps(_mm256_loadu_ps(job.ySums + entry), t.yy);
-    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(job.divisors + entry)));
-    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(iy, k.minY, k.maxY)));
+    const __m256 py = _mm256_add_ps(_mm256_loadu_ps(t.ySums + entry), t.yy);
+    const __m256i iy = _mm256_cvtps_epi32(_mm256_div_ps(py, _mm256_loadu_ps(t.divisors + entry)));
+    const __m256i row = _mm256_sub_epi32(iy, k.minY);
+    outside = OutsideRange(row, k.rowRange);
     const __m256i packed = _mm256_or_si256(
-        _mm256_sub_epi32(iy, k.minY),
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(job.packedColumns + entry)));
+        row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.packedColumns + entry)));
     const __m256i offsets = _mm256_madd_epi16(packed, k.rowStep);
-    // Ask for the lines that the rows below will read here; a hint kept inside the bounds.
-    const __m256i ahead = _mm256_min_epi32(
-        _mm256_max_epi32(
-            _mm256_add_epi32(offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                          job.aheadOffsets + entry))),
-            _mm256_setzero_si256()),
+    // Ask for the lines that the rows below will read here; a hint kept inside the bounds
+    // (taken as unsigned, an offset before the first pixel lies beyond the last one).
+    const __m256i ahead = _mm256_min_epu32(
+        _mm256_add_epi32(
+            offsets, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.aheadOffsets + entry))),
         k.lastOffset);
     const __m128i low = _mm256_castsi256_si128(ahead);
     _mm_prefetch(reinterpret_cast<const char*>(first + _mm_cvtsi128_si32(low)), _MM_HINT_T0);
@@ -441,15 +491,52 @@ __attribute__((target("avx2"))) inline __m256i GroupAvx2(const WarpJob& job, con
                  _MM_HINT_T0);
     return offsets;
   } else {
-    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(job.xSums + entry), t.yx);
+    const __m256 px = _mm256_add_ps(_mm256_loadu_ps(t.xSums + entry), t.yx);
     const __m256i ix = _mm256_cvtps_epi32(_mm256_div_ps(px, t.rowDivisor));
-    outside = _mm256_movemask_ps(_mm256_castsi256_ps(OutsideBounds(ix, k.minX, k.maxX)));
-    return _mm256_add_epi32(t.rowOffset, _mm256_sub_epi32(ix, k.minX));
+    const __m256i column = _mm256_sub_epi32(ix, k.minX);
+    outside = OutsideRange(column, k.columnRange);
+    return _mm256_add_epi32(t.rowOffset, column);
   }
 }
 
+// Groups of a span whose offsets are worked out before any of their pixels is copied.
+constexpr int kGroupsAhead = 16;
+
+// The eight pixels that lanes take from the sixteen from window: lane j takes pixel where[j]
+// (0 to 15).
+__attribute__((target("avx2"))) inline __m256i WindowPixels(const uint32_t* window, __m256i where) {
+  const __m256i low = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), where);
+  const __m256i high = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), where);
+  // Places 8 to 15 come from the second half: bit 3 of the place, moved to the sign bit.
+  const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(where, 28));
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), upper));
+}
+
+// The first of the kWindowPixels pixels from which all eight offsets of a group copy, or -1
+// when they do not all lie within such a window inside the first lastOffset + 1 pixels.
+__attribute__((target("avx2"))) inline int32_t WindowOf(__m256i offsets, int32_t lastOffset) {
+  const __m256i base = _mm256_min_epi32(_mm256_broadcastd_epi32(_mm256_castsi256_si128(offsets)),
+                                        _mm256_permutevar8x32_epi32(offsets, _mm256_set1_epi32(7)));
+  const __m256i places = _mm256_sub_epi32(offsets, base);
+  const __m256i inWindow =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(places, _mm256_set1_epi32(kWindowPixels - 1)), places);
+  const int32_t first = _mm256_cvtsi256_si32(base);
+  const bool fits = _mm256_movemask_ps(_mm256_castsi256_ps(inWindow)) == 0xFF &&
+                    first <= lastOffset - (kWindowPixels - 1);
+  return fits ? first : -1;
+}
+
 // A span of kind kKind (not kAxes), eight lanes at a time, the whole groups first; every
-// copied pixel's offset from first fits in 32 bits.
+// copied pixel's offset from first fits in 32 bits. The whole groups go in two passes over
+// every kGroupsAhead of them: first the offsets of each group (and the fill under those with
+// lanes outside the bounds), then the copies. An offset takes a long chain of operations (the
+// division above all) and a load cannot start before its offset is known: worked out ahead,
+// the loads of a group no longer wait for it, and many more of them are under way at a time.
+// Where the eight pixels of a group lie within a window of the source, the group may be copied
+// by two loads and a shuffle, the others one pixel at a time.
 template <WarpKind kKind>
 __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, const Avx2Constants& k,
                                                          const uint32_t* first,
@@ -461,23 +548,80 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   }
   uint32_t* target = WarpTarget(job, span.first, span.y);
   int64_t x = span.first;
-  alignas(32) int32_t offset[8];
-  const auto sourceOf = [&](int lane) { return first + offset[lane]; };
-  for (; span.last - x >= 7; x += 8, target += 8) {
-    int outside;
-    const __m256i offsets = GroupAvx2<kKind>(job, first, k, terms, x, outside);
-    if (outside != 0) {
-      if (job.fillsGaps) _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), k.fill);
-      if (outside == 0xFF) continue;
+  alignas(32) uint32_t offsets[8 * kGroupsAhead];
+  int outside[kGroupsAhead];
+  int32_t windows[kGroupsAhead];
+  const bool fillsGaps = job.fillsGaps;
+  const int32_t lastOffset = LastSourceOffset(job);
+  // Windows read a group's pixels before any of them is written. Only rows of kind kRows
+  // read one source row throughout, so that most of their groups take the window and the
+  // choice is well predicted; elsewhere it costs more than it saves.
+  constexpr bool kWindows = kKind == WarpKind::kRows;
+  const bool windowed = kWindows && !job.sharesMemory;
+  while (span.last - x >= 7) {
+    const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
+    for (int g = 0; g < groups; ++g) {
+      const __m256i lanes = GroupAvx2<kKind>(first, k, terms, x + 8 * g, outside[g]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
+      if (kWindows) windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
+      if (outside[g] != 0 && fillsGaps) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 8 * g), k.fill);
+      }
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    WriteLanes<8>(job, 0xFF, outside, target, sourceOf);
+    for (int g = 0; g < groups; ++g, target += 8) {
+      const uint32_t* lanes = offsets + 8 * g;
+      const int out = outside[g];
+      if (kWindows && windows[g] >= 0) {
+        const __m256i where =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)),
+                             _mm256_set1_epi32(windows[g]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
+                            WindowPixels(first + windows[g], where));
+      } else if (out == 0) {
+        for (int lane = 0; lane < 8; ++lane) target[lane] = first[lanes[lane]];
+      } else if (out != 0xFF) {
+        for (int lane = 0; lane < 8; ++lane) {
+          if (!(out & (1 << lane))) target[lane] = first[lanes[lane]];
+        }
+      }
+    }
+    x += 8 * groups;
   }
   if (x > span.last) return;
-  int outside;
+  alignas(32) int32_t offset[8];
+  int last;
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
-                     GroupAvx2<kKind>(job, first, k, terms, x, outside));
-  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), outside, target, sourceOf);
+                     GroupAvx2<kKind>(first, k, terms, x, last));
+  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), last, target,
+                [&](int lane) { return first + offset[lane]; });
+}
+
+// The kAxes columns of a span eight at a time: where the eight read within a window of
+// sixteen source pixels (the tables say where), two loads of the window and a shuffle by lane;
+// elsewhere, and for the span's last columns, one pixel at a time.
+__attribute__((target("avx2"))) void DrawAxesColumnsAvx2(const WarpJob& job, const uint32_t* source,
+                                                         const RowSpan& span) {
+  const ptrdiff_t entry = static_cast<ptrdiff_t>(span.first) - job.tableLeft;
+  const int32_t* const bases = job.windowBases + entry;
+  const int32_t* const places = job.windowPlaces + entry;
+  const __m256i placeShifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+  const __m256i placeMask = _mm256_set1_epi32(kWindowPixels - 1);
+  uint32_t* target = WarpTarget(job, span.first, span.y);
+  const int64_t count = static_cast<int64_t>(span.last) - span.first + 1;
+  int64_t i = 0;
+  for (; count - i >= static_cast<int64_t>(kWindowLanes); i += kWindowLanes) {
+    const int32_t base = bases[i];
+    if (base < 0) {
+      const RowSpan group{span.y, static_cast<int32_t>(span.first + i),
+                          static_cast<int32_t>(span.first + i + kWindowLanes - 1)};
+      DrawAxesColumns(job, source, group, group.first);
+      continue;
+    }
+    const __m256i where =
+        _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(places[i]), placeShifts), placeMask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), WindowPixels(source + base, where));
+  }
+  DrawAxesColumns(job, source, span, span.first + i);
 }
 
 __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const RowSpan* spans,
@@ -504,7 +648,7 @@ __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const 
         WarpSpanAvx2<WarpKind::kRows>(job, k, first, spans[i]);
         break;
       case WarpKind::kAxes:
-        DrawAxesSpan(job, first, spans[i]);
+        DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
         break;
     }
   }
@@ -549,8 +693,11 @@ WarpRowFunction WarpRowAvx2() {
 
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
-  static const WarpRowFunction best = WarpRowAvx2() ? WarpRowAvx2() : WarpRowSse2();
-  return best;
+  // The AVX2 row where it may run, so that turning AVX2 off measures and tests the SSE2 one.
+  if (Avx2Enabled()) {
+    if (const WarpRowFunction row = WarpRowAvx2()) return row;
+  }
+  return WarpRowSse2();
 }
 
 void SetVectorWarpRowForTesting(WarpRowFunction rowFunction) {

@@ -142,7 +142,7 @@ UIANIM_RASTER_TARGET_AVX2 void PairIndicesAvx2(const int32_t* values, size_t pai
 // Lane j of the first vector holds the state of value 2 j + 1 of the round, lane j of the
 // second that of value 2 j + 2, and each round leaps them 16 steps. For counts from
 // kLeastSingleQuotientCount to kMostVectorPairCount; pairs is a multiple of 8, at least 8.
-UIANIM_RASTER_TARGET_AVX2 int32_t MarkRandomPairsAvx2(uint64_t* words, const Remainder& r,
+UIANIM_RASTER_TARGET_AVX2 int32_t MarkRandomPairsAvx2(MarkWord* words, const Remainder& r,
                                                       int32_t pairs, uint32_t& state,
                                                       const RandomLeaps& leaps) {
   alignas(32) uint32_t firsts[8], seconds[8];
@@ -204,46 +204,46 @@ void PairIndices(const int32_t* values, size_t pairs, int32_t count, int32_t* in
   PairIndicesTail(values, 0, pairs, r, indices);
 }
 
-uint64_t PackMarkWord(const uint8_t* marks, size_t count, size_t w) {
-  const size_t first = 64 * w;
-  uint64_t bits = 0;
+MarkWord PackMarkWord(const uint8_t* marks, size_t count, size_t w) {
+  const size_t first = kMarkWordBits * w;
+  MarkWord bits = 0;
 #if defined(UIANIM_RASTER_SSE2)
-  if (first + 64 <= count) {
+  if (first + kMarkWordBits <= count) {
     const __m128i zero = _mm_setzero_si128();
-    for (int part = 0; part < 4; ++part) {
+    for (uint32_t part = 0; part < kMarkWordBits / 16; ++part) {
       const __m128i bytes =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + first + 16 * part));
       const uint32_t unmarked =
           static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
-      bits |= static_cast<uint64_t>(~unmarked & 0xFFFFu) << (16 * part);
+      bits |= static_cast<MarkWord>(~unmarked & 0xFFFFu) << (16 * part);
     }
     return bits;
   }
 #endif
-  for (size_t b = 0; b < 64 && first + b < count; ++b) {
-    if (marks[first + b]) bits |= uint64_t{1} << b;
+  for (size_t b = 0; b < kMarkWordBits && first + b < count; ++b) {
+    if (marks[first + b]) bits |= MarkWord{1} << b;
   }
   return bits;
 }
 
-void PackMarks(const uint8_t* marks, size_t count, uint64_t* words) {
+void PackMarks(const uint8_t* marks, size_t count, MarkWord* words) {
   const size_t wordCount = MarkWordCount(count);
   for (size_t w = 0; w < wordCount; ++w) words[w] = PackMarkWord(marks, count, w);
 }
 
-void UnpackMarks(const uint64_t* words, size_t count, uint8_t* marks) {
+void UnpackMarks(const MarkWord* words, size_t count, uint8_t* marks) {
   for (size_t i = 0; i < count; ++i)
-    marks[i] = static_cast<uint8_t>((words[i / 64] >> (i % 64)) & 1);
+    marks[i] = static_cast<uint8_t>((words[i / kMarkWordBits] >> (i % kMarkWordBits)) & 1);
 }
 
-int32_t NextUnmarked(const uint64_t* words, int32_t count, int32_t from) {
+int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from) {
   const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
-  size_t w = static_cast<uint32_t>(from) / 64;
+  size_t w = static_cast<uint32_t>(from) / kMarkWordBits;
   // The unmarked pixels of the first word from from on, then whole words, round to the start.
-  uint64_t unmarked = ~words[w] & (~uint64_t{0} << (static_cast<uint32_t>(from) % 64));
+  MarkWord unmarked = ~words[w] & (~MarkWord{0} << (static_cast<uint32_t>(from) % kMarkWordBits));
   for (;;) {
     if (unmarked) {
-      const int64_t index = static_cast<int64_t>(64 * w) + LowestSetBit(unmarked);
+      const int64_t index = static_cast<int64_t>(kMarkWordBits * w) + LowestSetBit(unmarked);
       // The bits past the last pixel are never marked: past them, go on at pixel 0.
       if (index < count) return static_cast<int32_t>(index);
     }
@@ -252,7 +252,7 @@ int32_t NextUnmarked(const uint64_t* words, int32_t count, int32_t from) {
   }
 }
 
-int32_t MarkRandomPairs(uint64_t* words, int32_t count, int32_t pairs, uint32_t& state,
+int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps) {
   const Remainder r{count, 1.0 / static_cast<double>(count),
                     static_cast<float>(1.0 / static_cast<double>(count))};

@@ -1,9 +1,10 @@
 // Byte marks and their bit form, for the fast path of the dissolve.
 //
 // A mark array holds one byte per pixel, 0 (not marked) or nonzero (marked). Its bit form
-// holds the same marks 64 to a word: bit b of word w is the mark of pixel 64 w + b. The bit
-// form is eight times smaller, so that random tests and sets of marks stay in the processor's
-// cache; the pixels whose marks changed are then visited in memory order.
+// holds the same marks kMarkWordBits to a word: bit b of word w is the mark of pixel
+// kMarkWordBits w + b. The bit form is eight times smaller, so that random tests and sets of
+// marks stay in the processor's cache; the pixels whose marks changed are then visited in
+// memory order.
 #ifndef UIANIM_RASTER_MARKBITS_H
 #define UIANIM_RASTER_MARKBITS_H
 
@@ -11,6 +12,11 @@
 #include <cstdint>
 
 #include "raster/RandomLeaps.h"
+
+// A word of marks, as wide as the processor's integer registers, so that a test and set of a
+// mark is one load, one or and one store in 32-bit builds too.
+using MarkWord = std::uintptr_t;
+constexpr uint32_t kMarkWordBits = sizeof(MarkWord) * 8;
 
 // The largest count that PairIndices serves with vectors; larger ones take the scalar form.
 constexpr int32_t kMostVectorPairCount = 1 << 30;
@@ -22,28 +28,32 @@ void PairIndices(const int32_t* values, size_t pairs, int32_t count, int32_t* in
 
 // The number of words that hold count marks.
 inline size_t MarkWordCount(size_t count) {
-  return (count + 63) / 64;
+  return (count + kMarkWordBits - 1) / kMarkWordBits;
 }
 
-// The bits of marks [64 w, 64 w + 64), those from count on taken as 0.
-uint64_t PackMarkWord(const uint8_t* marks, size_t count, size_t w);
+// The bits of marks [kMarkWordBits w, kMarkWordBits (w + 1)), those from count on taken as 0.
+MarkWord PackMarkWord(const uint8_t* marks, size_t count, size_t w);
 
 // Writes the bit form of count marks into words (MarkWordCount(count) of them).
-void PackMarks(const uint8_t* marks, size_t count, uint64_t* words);
+void PackMarks(const uint8_t* marks, size_t count, MarkWord* words);
 
 // Tests and sets the mark of pixel index in the bit form; true when it was not set.
-inline bool SetMarkBit(uint64_t* words, int32_t index) {
-  uint64_t& word = words[static_cast<uint32_t>(index) >> 6];
-  const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(index) & 63);
+inline bool SetMarkBit(MarkWord* words, int32_t index) {
+  MarkWord& word = words[static_cast<uint32_t>(index) / kMarkWordBits];
+  const MarkWord bit = MarkWord{1} << (static_cast<uint32_t>(index) % kMarkWordBits);
   const bool fresh = (word & bit) == 0;
   word |= bit;
   return fresh;
 }
 
 // The position of the lowest set bit of a nonzero word.
-inline int LowestSetBit(uint64_t word) {
+inline int LowestSetBit(MarkWord word) {
 #if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(word);
+  if constexpr (sizeof(MarkWord) == sizeof(unsigned long long)) {
+    return __builtin_ctzll(word);
+  } else {
+    return __builtin_ctz(word);
+  }
 #else
   int bit = 0;
   while (!(word & 1)) {
@@ -57,29 +67,29 @@ inline int LowestSetBit(uint64_t word) {
 // For every pixel marked in words but not in before (the same marks as they were earlier), in
 // memory order: calls change(index).
 template <class Change>
-void ForEachNewMark(const uint64_t* words, const uint64_t* before, size_t count, Change change) {
+void ForEachNewMark(const MarkWord* words, const MarkWord* before, size_t count, Change change) {
   const size_t wordCount = MarkWordCount(count);
   for (size_t w = 0; w < wordCount; ++w) {
-    uint64_t fresh = words[w] & ~before[w];
+    MarkWord fresh = words[w] & ~before[w];
     while (fresh) {
-      change(64 * w + static_cast<size_t>(LowestSetBit(fresh)));
+      change(kMarkWordBits * w + static_cast<size_t>(LowestSetBit(fresh)));
       fresh &= fresh - 1;
     }
   }
 }
 
 // Writes count marks of the bit form as bytes of 0 and 1.
-void UnpackMarks(const uint64_t* words, size_t count, uint8_t* marks);
+void UnpackMarks(const MarkWord* words, size_t count, uint8_t* marks);
 
 // The first pixel at or after from (going on at 0 after the last) that words does not mark.
 // At least one of the count pixels must be unmarked.
-int32_t NextUnmarked(const uint64_t* words, int32_t count, int32_t from);
+int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from);
 
 // Draws pairs pairs of values from the generator at state whose step leaps describes, as
 // one draw after another would, and marks pixel (r1 x r2) modulo count of each pair in words;
 // state is left as the draws leave it. Returns how many of the pairs marked a pixel that was
 // not marked before (a pixel that two of them pick counts once). count is at least 1.
-int32_t MarkRandomPairs(uint64_t* words, int32_t count, int32_t pairs, uint32_t& state,
+int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps);
 
 #endif  // UIANIM_RASTER_MARKBITS_H

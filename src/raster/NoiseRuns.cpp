@@ -1,5 +1,9 @@
 #include "raster/NoiseRuns.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "raster/Convert.h"
 
 #if defined(UIANIM_RASTER_SSE2)
@@ -214,6 +218,70 @@ UIANIM_RASTER_TARGET_AVX2 __m256i AddGrey8(__m256i pixels, __m256i noise) {
   return _mm256_add_epi8(pixels, _mm256_shuffle_epi8(noise, spreadGrey));
 }
 
+// What the single-form loop of AddDrawnGreyNoiseAvx2 keeps in registers.
+struct SingleNoiseAvx2 {
+  __m256 scale, offset;
+  __m256i multiplier, increment;
+};
+
+// The eight pixels from at, with the noise of the lanes' states in the single form, each of
+// the plan's exceptions put back when kExceptions.
+template <bool kExceptions>
+UIANIM_RASTER_TARGET_AVX2 inline void AddSingleNoise8(uint32_t* target, const uint32_t* source,
+                                                      size_t at, __m256i state,
+                                                      const SingleNoiseAvx2& k,
+                                                      const GreyNoisePlan& plan) {
+  // Bits 16 to 30 of the state, by two shifts rather than a shift and a mask: one register
+  // less, which the 32-bit build with its eight vector registers needs.
+  const __m256i values = _mm256_srli_epi32(_mm256_slli_epi32(state, 1), 17);
+  __m256i noise = _mm256_cvttps_epi32(
+      _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(values), k.scale), k.offset));
+  if (kExceptions) {
+    for (int32_t e = 0; e < plan.exceptionCount; ++e) {
+      const __m256i hit = _mm256_cmpeq_epi32(values, _mm256_set1_epi32(plan.exceptionValues[e]));
+      noise = _mm256_blendv_epi8(noise, _mm256_set1_epi32(plan.exceptionBytes[e]), hit);
+    }
+  }
+  Store8(target + at, AddGrey8(Load8(source + at), noise));
+}
+
+UIANIM_RASTER_TARGET_AVX2 inline __m256i Leap8(__m256i state, const SingleNoiseAvx2& k) {
+  return _mm256_add_epi32(_mm256_mullo_epi32(state, k.multiplier), k.increment);
+}
+
+// The whole rounds of 32 pixels of AddDrawnGreyNoiseAvx2 in the single form: four vectors of
+// generator lanes held in registers, and the plan's exceptions tested only where it has any.
+// Returns the pixels done (a multiple of 32) and leaves state as their draws leave it.
+template <bool kExceptions>
+UIANIM_RASTER_TARGET_AVX2 size_t AddDrawnSingleNoiseAvx2(uint32_t* target, const uint32_t* source,
+                                                         size_t count, const GreyNoisePlan& plan,
+                                                         uint32_t& state,
+                                                         const RandomLeaps& leaps) {
+  constexpr uint32_t kLanes = 32;
+  if (count < kLanes) return 0;
+  uint32_t first[kLanes];
+  FirstLaneStates<kLanes>(state, leaps, first);
+  __m256i s0 = Load8(first), s1 = Load8(first + 8), s2 = Load8(first + 16), s3 = Load8(first + 24);
+  const SingleNoiseAvx2 k{_mm256_set1_ps(plan.scale), _mm256_set1_ps(plan.offset),
+                          _mm256_set1_epi32(static_cast<int>(leaps.of[kLanes].multiplier)),
+                          _mm256_set1_epi32(static_cast<int>(leaps.of[kLanes].increment))};
+  size_t i = 0;
+  for (;;) {
+    AddSingleNoise8<kExceptions>(target, source, i, s0, k, plan);
+    AddSingleNoise8<kExceptions>(target, source, i + 8, s1, k, plan);
+    AddSingleNoise8<kExceptions>(target, source, i + 16, s2, k, plan);
+    AddSingleNoise8<kExceptions>(target, source, i + 24, s3, k, plan);
+    i += kLanes;
+    if (i + kLanes > count) break;
+    s0 = Leap8(s0, k);
+    s1 = Leap8(s1, k);
+    s2 = Leap8(s2, k);
+    s3 = Leap8(s3, k);
+  }
+  state = static_cast<uint32_t>(_mm256_extract_epi32(s3, 7));
+  return i;
+}
+
 #endif  // UIANIM_RASTER_AVX2
 
 }  // namespace
@@ -223,11 +291,14 @@ int32_t GreyNoise(int32_t value, int32_t amplitude) {
   return TruncToInt(spread * amplitude);
 }
 
-GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
-  // Any scale and offset would do: the comparison below decides whether the form is used.
+namespace {
+
+// The plan of the single form with this scale: the values whose low byte differs listed, or
+// the double form where they are more than the list holds.
+GreyNoisePlan PlanWithScale(int32_t amplitude, float scale) {
   GreyNoisePlan plan;
   plan.amplitude = amplitude;
-  plan.scale = static_cast<float>(kSpreadPerValue * amplitude);
+  plan.scale = scale;
   plan.offset = static_cast<float>(amplitude);
   plan.singleForm = true;
   const auto except = [&](int32_t value) {
@@ -253,6 +324,50 @@ GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
 #endif
   if (!plan.singleForm) plan.exceptionCount = 0;
   return plan;
+}
+
+// Whether a plan costs the kernels less than another: the single form before the double one,
+// fewer exceptions before more.
+bool Cheaper(const GreyNoisePlan& a, const GreyNoisePlan& b) {
+  if (a.singleForm != b.singleForm) return a.singleForm;
+  return a.exceptionCount < b.exceptionCount;
+}
+
+// Scales a few units in the last place away from the nearest one, tried in turn when it
+// leaves exceptions: every exception costs the kernels a test per vector, and for the
+// amplitudes of the noise effect one of these leaves none.
+constexpr int kScaleNudges[] = {3, 2, 1, -1, -2, -3};
+
+// The float next to a finite value towards +infinity (up) or -infinity, by its bits: the C
+// library's nextafter would be the library's only import from libm.
+float NextFloat(float value, bool up) {
+  if (value == 0.0f)
+    return up ? std::numeric_limits<float>::denorm_min()
+              : -std::numeric_limits<float>::denorm_min();
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = (value > 0.0f) == up ? bits + 1 : bits - 1;
+  std::memcpy(&value, &bits, sizeof bits);
+  return value;
+}
+
+}  // namespace
+
+GreyNoisePlan PlanGreyNoise(int32_t amplitude) {
+  // Any scale and offset would do: the comparison with the double form decides whether the
+  // single form is used, and with which scale.
+  const float nearest = static_cast<float>(kSpreadPerValue * amplitude);
+  GreyNoisePlan best = PlanWithScale(amplitude, nearest);
+  for (const int nudge : kScaleNudges) {
+    if (best.singleForm && best.exceptionCount == 0) break;
+    float scale = nearest;
+    for (int step = 0; step < (nudge < 0 ? -nudge : nudge); ++step) {
+      scale = NextFloat(scale, nudge > 0);
+    }
+    const GreyNoisePlan tried = PlanWithScale(amplitude, scale);
+    if (Cheaper(tried, best)) best = tried;
+  }
+  return best;
 }
 
 namespace noise_runs {
@@ -365,7 +480,11 @@ UIANIM_RASTER_TARGET_AVX2 void AddDrawnGreyNoiseAvx2(uint32_t* target, const uin
   // A copy of its own, so that the stores to the target cannot be taken to change it.
   const GreyNoisePlan plan = given;
   size_t i = 0;
-  if (count >= LanesAvx2::kLanes) {
+  if (plan.singleForm) {
+    i = plan.exceptionCount == 0
+            ? AddDrawnSingleNoiseAvx2<false>(target, source, count, plan, state, leaps)
+            : AddDrawnSingleNoiseAvx2<true>(target, source, count, plan, state, leaps);
+  } else if (count >= LanesAvx2::kLanes) {
     LanesAvx2 lanes(state, leaps);
     for (;;) {
       for (int v = 0; v < kLaneVectors; ++v) {

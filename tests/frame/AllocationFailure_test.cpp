@@ -1,6 +1,7 @@
 // Allocation failure at every allocation of AddAnimation and of a frame: AddAnimation refuses
 // with the list unchanged and nothing leaked (the leak checker runs at exit); a frame's scratch
-// buffer failure surfaces from Play as std::bad_alloc and the manager can still be cleared.
+// buffer failure (on the plain paths, which allocate one) surfaces from Play as std::bad_alloc
+// and the manager can still be cleared.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "frame/CAniEffect.h"
 #include "frame/Factory.h"
+#include "raster/FastPath.h"
 #include "support/FailingAllocator.h"
 #include "support/TestSupport.h"
 
@@ -56,6 +58,8 @@ TEST(AllocationFailure, AddAnimationRefusesAtEveryAllocationAndLeaksNothing) {
 }
 
 TEST(AllocationFailure, ScratchBufferFailureSurfacesFromPlay) {
+  // The fast paths draw the blocks in place, allocating nothing; the plain paths allocate them.
+  const ScopedFastPaths plain(false);
   FakeClock clock;
   Picture pixels = VariedPicture(40, 30);
   for (uint32_t type : {27u, 28u}) {  // swing and funnel draw through scratch buffers

@@ -237,6 +237,67 @@ TEST(WarpFastPath, BoxesWiderThanTheTablesGiveThePlainBytes) {
   }
 }
 
+// A window of a larger destination (rows further apart than the window is wide) receives the
+// bytes that a buffer of the window alone receives, on the plain and the fast paths, and the
+// pixels beside it keep theirs.
+TEST(WarpFastPath, WindowsOfWiderRowsGiveTheBytesOfTheirOwnBuffer) {
+  const std::vector<NamedRow> rows = VectorRows();
+  Corners random;
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{150, 70}, std::pair{1, 9}}) {
+    const Picture source = VariedPicture(w, h);
+    const int32_t rowPixels = w + 11;
+    // The window is the destination rectangle's part from (left, top), drawn at a row offset.
+    const RectI window{4, 3, w - 2, h};
+    const int32_t ww = std::max(window.right - window.left, 0);
+    const int32_t wh = std::max(window.bottom - window.top, 0);
+    const RectI whole{0, 0, w - 1, h - 1};
+    const RectI part{w / 4, h / 5, w - 1, h - 1};
+    for (const QuadF& quad : QuadsFor(w, h, random)) {
+      for (const bool region : {false, true}) {
+        for (const int fill : {0, 1}) {
+          Picture own;
+          int ownResult;
+          {
+            ScopedFastPaths off(false);
+            GuardedBuffer target(static_cast<size_t>(ww) * wh, 3);
+            ownResult =
+                region
+                    ? WarpRegionToQuad(quad, source.data(), w, part, window, target.data(), 9, fill)
+                    : WarpToQuad(quad, whole, source.data(), window, target.data(), 9, fill);
+            own = target.Contents();
+          }
+          for (const bool fast : {false, true}) {
+            for (const NamedRow& named : rows) {
+              if (!fast && named.row != rows.front().row) continue;
+              ScopedFastPaths paths(fast);
+              PinnedWarpRow pin(named.row);
+              GuardedBuffer target(static_cast<size_t>(rowPixels) * (wh + 2), 3);
+              uint32_t* first = target.data() + rowPixels + 5;
+              const int result = region ? WarpRegionToQuadWindow(quad, source.data(), w, part,
+                                                                 window, first, rowPixels, 9, fill)
+                                        : WarpToQuadWindow(quad, whole, source.data(), window,
+                                                           first, rowPixels, 9, fill);
+              const std::string what =
+                  std::string(fast ? named.name : "plain") + ", " + std::to_string(w) + "x" +
+                  std::to_string(h) + (region ? ", region" : "") + ", fill " + std::to_string(fill);
+              EXPECT_EQ(result, ownResult) << what;
+              EXPECT_TRUE(target.GuardsIntact()) << what;
+              Picture want(target.Contents().size(), 3);
+              for (int32_t y = 0; y < wh; ++y) {
+                for (int32_t x = 0; x < ww; ++x) {
+                  want[static_cast<size_t>(y + 1) * rowPixels + 5 + x] =
+                      own[static_cast<size_t>(y) * ww + x];
+                }
+              }
+              ASSERT_EQ(target.Contents(), want) << what;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A source whose rows run backwards in memory: the fast paths cannot form its offsets in 32
 // bits and address each pixel on its own.
 TEST(WarpFastPath, NegativeSourceStridesGiveThePlainBytes) {

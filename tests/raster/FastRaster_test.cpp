@@ -265,16 +265,17 @@ TEST(LineComb, IsOneLineCallPerToothInsideThePicture) {
 
 TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
   Cases cases;
-  for (size_t count :
-       {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{130}, size_t{1000}}) {
+  for (size_t count : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{63},
+                       size_t{64}, size_t{65}, size_t{130}, size_t{1000}}) {
     std::vector<uint8_t> marks(count);
     for (uint8_t& m : marks)
       m = cases.Below(3) == 0 ? static_cast<uint8_t>(cases.Between(1, 255)) : 0;
-    std::vector<uint64_t> words(MarkWordCount(count) + 1, 0xFEEDu);  // one word past the end
+    std::vector<MarkWord> words(MarkWordCount(count) + 1, 0xFEEDu);  // one word past the end
     PackMarks(marks.data(), count, words.data());
     EXPECT_EQ(words.back(), 0xFEEDu) << "wrote past the words of " << count << " marks";
     for (size_t i = 0; i < count; ++i) {
-      ASSERT_EQ((words[i / 64] >> (i % 64)) & 1, marks[i] ? 1u : 0u) << i << " of " << count;
+      ASSERT_EQ((words[i / kMarkWordBits] >> (i % kMarkWordBits)) & 1, marks[i] ? 1u : 0u)
+          << i << " of " << count;
     }
     for (size_t w = 0; w < MarkWordCount(count); ++w) {
       ASSERT_EQ(PackMarkWord(marks.data(), count, w), words[w]);
@@ -285,7 +286,7 @@ TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
     for (size_t i = 0; i < count; ++i) ASSERT_EQ(unpacked[i], marks[i] ? 1 : 0) << i;
     // New marks in the bit form: SetMarkBit says which were new, ForEachNewMark visits exactly
     // those, in order.
-    const std::vector<uint64_t> before = words;
+    const std::vector<MarkWord> before = words;
     std::vector<size_t> fresh;
     for (int picks = 0; picks < 40 && count > 0; ++picks) {
       const int32_t index = cases.Below(static_cast<int32_t>(count));
@@ -307,9 +308,9 @@ TEST(MarkBits, PackingAndApplyingKeepBothFormsInStep) {
 // leave one pixel, a few or many unmarked.
 TEST(MarkBits, NextUnmarkedGoesOnToTheFirstFreePixelAndRound) {
   Cases cases;
-  for (int32_t count : {1, 2, 63, 64, 65, 130, 1000}) {
+  for (int32_t count : {1, 2, 31, 32, 33, 63, 64, 65, 130, 1000}) {
     for (int round = 0; round < 20; ++round) {
-      std::vector<uint64_t> words(MarkWordCount(static_cast<size_t>(count)), 0);
+      std::vector<MarkWord> words(MarkWordCount(static_cast<size_t>(count)), 0);
       std::vector<bool> marked(static_cast<size_t>(count), true);
       const int32_t free = round % 3 == 0 ? 1 : cases.Between(1, count);
       for (int32_t k = 0; k < free; ++k) marked[static_cast<size_t>(cases.Below(count))] = false;
@@ -337,12 +338,14 @@ TEST(MarkBits, MarkRandomPairsMarksWhatSingleDrawsPick) {
     for (int32_t count : {1, 7, 1023, 1024, 4097, 2073600, (1 << 25) - 1}) {
       for (int32_t pairs : {0, 1, 7, 8, 9, 16, 67, 600, 1100}) {
         const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
-        std::vector<uint64_t> words(wordCount, 0), expected(wordCount, 0);
+        std::vector<MarkWord> words(wordCount, 0), expected(wordCount, 0);
         // Some pixels marked already.
-        for (size_t w = 0; w < wordCount; w += 3) words[w] = expected[w] = 0x9249249249249249u;
-        if (count % 64) {
+        for (size_t w = 0; w < wordCount; w += 3) {
+          words[w] = expected[w] = static_cast<MarkWord>(0x9249249249249249u);
+        }
+        if (count % kMarkWordBits) {
           // No marks past the last pixel.
-          const uint64_t keep = (uint64_t{1} << (count % 64)) - 1;
+          const MarkWord keep = (MarkWord{1} << (count % kMarkWordBits)) - 1;
           words.back() &= keep;
           expected.back() &= keep;
         }

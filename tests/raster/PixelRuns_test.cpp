@@ -45,7 +45,10 @@ const int32_t kFactors[] = {0,     1,      6553,     32768,     58982,     65535
                             65536, 65537,  0xFFFFFF, 0x1000000, 123456789, 0x7FFFFFFF,
                             -1,    -65536, -6553,    INT32_MIN};
 
-const int32_t kAmplitudes[] = {0, 4, 28, 56, 84, 96, 100, -100, 1000, 100000, INT32_MAX, INT32_MIN};
+// The noise effect's own, and some whose single form needs exceptions (31) or does not serve
+// (151, 1000).
+const int32_t kAmplitudes[] = {0,  4,   28,   56,   84,     96,        100,
+                               31, 151, -100, 1000, 100000, INT32_MAX, INT32_MIN};
 
 // A source run of count pixels that ends where its vector ends, so that a read past the run
 // leaves the allocation (the sanitizer build catches it).
@@ -266,7 +269,7 @@ TEST_P(KernelSet, DrawRandomsStepsTheGeneratorAsSingleSteps) {
 
 TEST_P(KernelSet, AddDrawnGreyNoiseDrawsOneValueForEachPixel) {
   for (const RandomLeaps& leaps : kGenerators) {
-    for (int32_t amplitude : {28, 96, -100, 100000}) {
+    for (int32_t amplitude : {28, 31, 96, 151, -100, 100000}) {
       const GreyNoisePlan plan = PlanGreyNoise(amplitude);
       for (size_t count : DrawCounts()) {
         const size_t offset = count % kOffsets;
@@ -343,13 +346,23 @@ TEST(PlanGreyNoise, ListsExactlyTheValuesWhoseSingleFormDiffers) {
 }
 
 TEST(PlanGreyNoise, SomeAmplitudesNeedExceptions) {
-  // 28 has values whose single form falls on the other side of an integer; the list must
-  // then be used, or the fast noise would differ there.
+  // 31 has values whose single form falls on the other side of an integer with every scale
+  // tried; the list must then be used, or the fast noise would differ there.
   bool anyExceptions = false;
-  for (int32_t amplitude = 0; amplitude <= 100; amplitude += 4) {
+  for (int32_t amplitude = 0; amplitude <= 200; ++amplitude) {
     anyExceptions = anyExceptions || PlanGreyNoise(amplitude).exceptionCount > 0;
   }
   EXPECT_TRUE(anyExceptions);
+}
+
+TEST(PlanGreyNoise, TheNoiseEffectsAmplitudesNeedNoException) {
+  // The nearest scale leaves exceptions at 28, 56 and 84; one a few units in the last place
+  // away leaves none, so that the kernels test no exception on any frame of the effect.
+  for (int32_t amplitude = 0; amplitude <= 100; amplitude += 4) {
+    const GreyNoisePlan plan = PlanGreyNoise(amplitude);
+    EXPECT_TRUE(plan.singleForm) << amplitude;
+    EXPECT_EQ(plan.exceptionCount, 0) << amplitude;
+  }
 }
 
 }  // namespace

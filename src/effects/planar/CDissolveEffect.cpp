@@ -87,7 +87,7 @@ void CDissolveEffect::ChangeUnmarkedPixelsFast(int32_t count, Change change) {
 }
 
 void CDissolveEffect::MarkPixelsFast(int32_t count) {
-  uint64_t* const words = markWords.data();
+  MarkWord* const words = markWords.data();
   uint32_t state = RandomState();
   while (count > 0 && drawsLeft > 0) {
     // Never more pairs than picks still to make: every pair drawn is one that the plain steps

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/Animation.h"
+#include "raster/MarkBits.h"
 
 class CDissolveEffect : public CAnimation {
  public:
@@ -34,8 +35,8 @@ class CDissolveEffect : public CAnimation {
 
   int32_t frameCount = 0;
   std::vector<uint8_t> marks;  // 1 once a pixel was changed by a random step
-  // The fast path's marks, 64 to a word, and a copy of them as the previous frame left them.
-  std::vector<uint64_t> markWords, shownWords;
+  // The fast path's marks in their bit form, and a copy of them as the previous frame left them.
+  std::vector<MarkWord> markWords, shownWords;
   bool marksInWords = false;  // whether markWords holds the current marks rather than marks
   int32_t pixelCount = 0;
   int32_t pixelsPerFrame = 0;

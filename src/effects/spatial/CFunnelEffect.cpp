@@ -73,21 +73,19 @@ void DrawPartialFunnel(AnimationItem& item, const FunnelSteps& steps, int32_t fi
   const float left = static_cast<float>(firstColumn), right = static_cast<float>(width - 1);
   const QuadF quad{{left, inset}, {right, mouthTop}, {right, mouthBottom}, {left, spoutBottom}};
 
-  // With the fast paths the block's pixels come from the warp alone, and only the target
-  // pixels that the block does not cover are cleared: the same bytes, less writing.
-  const bool fast = FastPathsEnabled();
-  ScratchBlock scratch(width - firstColumn, height,
-                       fast ? ScratchBlock::Start::kUnset : ScratchBlock::Start::kZero);
-  if (fast) {
-    scratch.ClearAroundOrigin(item.pixels(), width, height);
-  } else {
-    ClearPicture(item.pixels(), width, height);
+  const RectI source{firstColumn, 0, width - 1, height - 1};
+  const RectI block{firstColumn, 0, width, height};
+  if (FastPathsEnabled()) {
+    DrawBlockOnOrigin(item.pixels(), width, height, block,
+                      [&](RectI window, uint32_t* dst, ptrdiff_t dstRowPixels) {
+                        return WarpRegionToQuadWindow(quad, item.snapshot, width, source, window,
+                                                      dst, dstRowPixels, 0, 1);
+                      });
+    return;
   }
-  if (!WarpRegionToQuad(quad, item.snapshot, width, RectI{firstColumn, 0, width - 1, height - 1},
-                        RectI{firstColumn, 0, width, height}, scratch.data(), 0, 1) &&
-      fast) {
-    scratch.Clear();  // a refused quad leaves the block as it was made
-  }
+  ScratchBlock scratch(width - firstColumn, height);
+  ClearPicture(item.pixels(), width, height);
+  WarpRegionToQuad(quad, item.snapshot, width, source, block, scratch.data(), 0, 1);
   scratch.CopyToOrigin(item.pixels(), width, height);
 }
 

@@ -33,36 +33,33 @@ int CSwingEffect::DrawFrame(AnimationItem& item) {
   uint32_t* pixels = item.pixels();
   const int32_t width = item.width(), height = item.height();
   // Going out the panel has swung away on the last frame, which is left empty.
-  if (!item.show()) ClearPicture(pixels, width, height);
-  if (PixelCount(width, height) > 0 && (item.show() || !last)) {
+  const bool drawn = PixelCount(width, height) > 0 && (item.show() || !last);
+  const bool fast = FastPathsEnabled();
+  if (!drawn || (!fast && !item.show())) ClearPicture(pixels, width, height);
+  if (drawn) {
     const int32_t steps = item.show() ? frame - frameCount : 1 - frame;
     const RectF panel = PictureRect(item);
     const PointF hinge{panel.right, RectCenter(panel).y};
     QuadF quad;
     ProjectRect(panel, hinge, TurnedCamera(TurnAxis::kY, FrameAngle(steps, 24)), quad);
     const RectI block = PanelBlock(quad);
-    // With the fast paths the block's pixels come from the warp alone, and coming in only the
-    // target pixels that the block does not cover are cleared: the same bytes, less writing.
-    const bool fast = FastPathsEnabled();
-    ScratchBlock scratch(static_cast<int64_t>(block.right) - block.left,
-                         static_cast<int64_t>(block.bottom) - block.top,
-                         fast ? ScratchBlock::Start::kUnset : ScratchBlock::Start::kZero);
-    if (item.show()) {
-      if (fast) {
-        scratch.ClearAroundOrigin(pixels, width, height);
-      } else {
-        ClearPicture(pixels, width, height);
+    const RectI source{0, 0, width - 1, height - 1};
+    if (fast) {
+      DrawBlockOnOrigin(
+          pixels, width, height, block, [&](RectI window, uint32_t* dst, ptrdiff_t dstRowPixels) {
+            return WarpToQuadWindow(quad, source, item.snapshot, window, dst, dstRowPixels, 0, 1);
+          });
+    } else {
+      ScratchBlock scratch(static_cast<int64_t>(block.right) - block.left,
+                           static_cast<int64_t>(block.bottom) - block.top);
+      if (item.show()) ClearPicture(pixels, width, height);
+      if (scratch.width() > 0 && scratch.height() > 0) {
+        WarpToQuad(quad, source, item.snapshot, block, scratch.data(), 0, 1);
+        // The hinge keeps rows 0 to H - 1 and the far edge only comes closer to it, so the
+        // block starts on row 0 and fits the target; the copy is clipped to the target all the
+        // same.
+        scratch.CopyToOrigin(pixels, width, height);
       }
-    }
-    if (scratch.width() > 0 && scratch.height() > 0) {
-      if (!WarpToQuad(quad, RectI{0, 0, width - 1, height - 1}, item.snapshot, block,
-                      scratch.data(), 0, 1) &&
-          fast) {
-        scratch.Clear();  // a refused quad leaves the block as it was made
-      }
-      // The hinge keeps rows 0 to H - 1 and the far edge only comes closer to it, so the block
-      // starts on row 0 and fits the target; the copy is clipped to the target all the same.
-      scratch.CopyToOrigin(pixels, width, height);
     }
   }
   if (last) item.finished = 1;

@@ -24,10 +24,10 @@ std::array<CardRegion, 4> QuarterPatches(int32_t width, int32_t height) {
           CardAroundCentre({midColumn, midRow, width - 1, height - 1})};
 }
 
-int DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera) {
+void DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera) {
   // An empty target (whose buffer may be null) has nothing to draw into.
-  if (PixelCount(target.item().width(), target.item().height()) == 0) return 1;
+  if (PixelCount(target.item().width(), target.item().height()) == 0) return;
   QuadF quad;
   ProjectRect(card.rect, card.pivot, camera, quad);
-  return target.WarpRegion(quad, card.source);
+  target.WarpRegion(quad, card.source);
 }

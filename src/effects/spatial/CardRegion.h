@@ -24,8 +24,7 @@ struct CardRegion {
 std::array<CardRegion, 4> QuarterPatches(int32_t width, int32_t height);
 
 // Projects the card with camera and warps its region of the item's snapshot into the frame's
-// target, on top of the cards drawn before. Returns the warp's result (0: quad refused, target
-// untouched).
-int DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera);
+// target, on top of the cards drawn before (a refused quad draws nothing).
+void DrawCard(WarpsOnEmptyTarget& target, const CardRegion& card, const Camera& camera);
 
 #endif  // UIANIM_EFFECTS_SPATIAL_CARDREGION_H

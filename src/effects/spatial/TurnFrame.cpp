@@ -49,25 +49,39 @@ int WarpSnapshot(const AnimationItem& item, const QuadF& quad, uint32_t fillValu
 }
 
 WarpsOnEmptyTarget::WarpsOnEmptyTarget(const AnimationItem& item)
-    : frameItem(item), emptied(!FastPathsEnabled()) {
+    : frameItem(item), gathers(FastPathsEnabled()), emptied(!gathers) {
   if (emptied) ClearPicture(item.pixels(), item.width(), item.height());
 }
 
-int WarpsOnEmptyTarget::Warp(const QuadF& quad) {
-  const int accepted = WarpSnapshot(frameItem, quad, 0, emptied ? 0 : 1);
-  if (accepted) emptied = true;
-  return accepted;
+void WarpsOnEmptyTarget::Warp(const QuadF& quad) {
+  if (!gathers) {
+    WarpSnapshot(frameItem, quad, 0, 0);
+    return;
+  }
+  // The whole picture as a region of itself: the same bounds and row length.
+  WarpRegion(quad, RectI{0, 0, frameItem.width() - 1, frameItem.height() - 1});
 }
 
-int WarpsOnEmptyTarget::WarpRegion(const QuadF& quad, RectI source) {
-  const RectI target{0, 0, frameItem.width(), frameItem.height()};
-  const int accepted = WarpRegionToQuad(quad, frameItem.snapshot, frameItem.width(), source, target,
-                                        frameItem.pixels(), 0, emptied ? 0 : 1);
-  if (accepted) emptied = true;
-  return accepted;
+void WarpsOnEmptyTarget::WarpRegion(const QuadF& quad, RectI source) {
+  if (!gathers) {
+    const RectI target{0, 0, frameItem.width(), frameItem.height()};
+    WarpRegionToQuad(quad, frameItem.snapshot, frameItem.width(), source, target,
+                     frameItem.pixels(), 0, 0);
+    return;
+  }
+  if (gatheredCount == kMostGathered) DrawGathered();
+  gathered[gatheredCount++] = RegionWarp{quad, source};
+}
+
+void WarpsOnEmptyTarget::DrawGathered() {
+  // The first drawing also empties the target, whether or not a warp is accepted.
+  WarpRegionsToQuads(gathered, gatheredCount, frameItem.snapshot, frameItem.width(),
+                     RectI{0, 0, frameItem.width(), frameItem.height()}, frameItem.pixels(), 0,
+                     emptied ? 0 : 1);
+  emptied = true;
+  gatheredCount = 0;
 }
 
 void WarpsOnEmptyTarget::Finish() {
-  if (!emptied) ClearPicture(frameItem.pixels(), frameItem.width(), frameItem.height());
-  emptied = true;
+  if (gathers) DrawGathered();
 }

@@ -10,6 +10,7 @@
 
 #include "frame/Animation.h"
 #include "projection/Geometry.h"
+#include "projection/Warp.h"
 
 enum class TurnAxis { kX, kY };
 
@@ -50,12 +51,11 @@ int WarpSnapshot(const AnimationItem& item, const QuadF& quad, uint32_t fillValu
 // The warps of one frame that starts from an empty target (every pixel 0) and draws parts of
 // the snapshot on top of each other, each warp without fill.
 //
-// With the fast paths on, the first warp that the rasteriser accepts empties the target itself:
-// its fill of 0 gives the bytes of clearing first and then warping without fill, in one pass
-// over the target instead of two (the snapshot never shares memory with the target). A refused
-// warp touches nothing, so the next one tries again, and Finish clears a target that no
-// accepted warp has emptied. With the fast paths off, the target is cleared up front and every
-// warp draws without fill.
+// With the fast paths on, the warps are gathered and drawn together by WarpRegionsToQuads with
+// its fill of 0: the bytes of clearing first and then warping without fill, in one pass over
+// the target band by band instead of a clear and a pass per warp (the snapshot never shares
+// memory with the target). With the fast paths off, the target is cleared up front and every
+// warp draws at once, without fill.
 class WarpsOnEmptyTarget {
  public:
   explicit WarpsOnEmptyTarget(const AnimationItem& item);
@@ -63,16 +63,25 @@ class WarpsOnEmptyTarget {
   WarpsOnEmptyTarget& operator=(const WarpsOnEmptyTarget&) = delete;
 
   const AnimationItem& item() const { return frameItem; }
-  // The whole snapshot into quad. Returns the warp's result.
-  int Warp(const QuadF& quad);
+  // The whole snapshot into quad.
+  void Warp(const QuadF& quad);
   // The region source (right and bottom inside) of the snapshot into quad.
-  int WarpRegion(const QuadF& quad, RectI source);
-  // Empties the target if no warp has. Call once, after the frame's last warp.
+  void WarpRegion(const QuadF& quad, RectI source);
+  // Draws what is gathered and empties the target if nothing has. Call once, after the frame's
+  // last warp.
   void Finish();
 
  private:
+  // The most warps of a frame gathered before they are drawn.
+  static constexpr size_t kMostGathered = 8;
+
+  void DrawGathered();
+
   const AnimationItem& frameItem;
+  bool gathers;  // the fast paths' way
   bool emptied;
+  RegionWarp gathered[kMostGathered];
+  size_t gatheredCount = 0;
 };
 
 #endif  // UIANIM_EFFECTS_SPATIAL_TURNFRAME_H

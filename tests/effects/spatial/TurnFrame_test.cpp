@@ -1,5 +1,7 @@
 // Contract of the effects that warp the whole picture into projected quads (flip, spatial
 // rotate, cube, inside cube, triangular prism, spatial motion), type by type.
+#include "effects/spatial/TurnFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "frame/Factory.h"
+#include "raster/FastPath.h"
 #include "support/TestSupport.h"
 #include "support/WarpedFrames.h"
 
@@ -154,6 +157,41 @@ TEST_P(TurnFrameEffects, ExtremeShapesStayInsideTheTarget) {
       EXPECT_EQ(played.frames.size(), c.frameCount);
       EXPECT_TRUE(played.guardsIntact);
     }
+  }
+}
+
+// The fast paths gather a frame's warps and draw them together, a few at a time: the bytes of
+// clearing the target and drawing each warp in turn, refused ones drawing nothing, however many
+// warps a frame has (none too).
+TEST(WarpsOnEmptyTarget, GatheredWarpsGiveTheBytesOfClearingAndDrawingInTurn) {
+  constexpr int32_t kWidth = 45, kHeight = 31;
+  const Picture picture = VariedPicture(kWidth, kHeight);
+  const float w = kWidth - 1, h = kHeight - 1;
+  const QuadF bowTie{{w, 0}, {0, 0}, {w, h}, {0, h}};
+  for (size_t count : {size_t{0}, size_t{1}, size_t{8}, size_t{9}, size_t{17}}) {
+    const auto draw = [&](bool fast) {
+      const ScopedFastPaths paths(fast);
+      GuardedBuffer target(static_cast<size_t>(kWidth) * kHeight, 0x77);
+      AnimationItem item{};
+      item.param = AnimationParam{1, 0, 0, kWidth, kHeight, target.data(), 30, 1, 1};
+      item.snapshot = const_cast<uint32_t*>(picture.data());
+      WarpsOnEmptyTarget warps(item);
+      for (size_t i = 0; i < count; ++i) {
+        const float shift = static_cast<float>(i) * 3.0f;
+        const QuadF quad{{shift, shift}, {w - shift, 2}, {w, h - shift}, {2 * shift, h}};
+        if (i % 4 == 1) {
+          warps.Warp(bowTie);  // refused
+        } else if (i % 2 == 0) {
+          warps.Warp(quad);
+        } else {
+          warps.WarpRegion(quad, RectI{3, 2, kWidth - 5, kHeight - 7});
+        }
+      }
+      warps.Finish();
+      EXPECT_TRUE(target.GuardsIntact()) << count << (fast ? " warps, fast" : " warps");
+      return target.Contents();
+    };
+    EXPECT_EQ(draw(true), draw(false)) << count << " warps";
   }
 }
 

@@ -1,15 +1,21 @@
-// The fast whirlpool. Per pixel it does what the plain mapping does, with savings that keep
-// every byte:
+// The fast whirlpool. Per pixel it finds the source pixel that the plain mapping finds, with
+// savings that keep every byte:
 //   - the arctangents come from a table computed once per picture (SwirlAngles);
 //   - a pixel whose stretched radius Mf is beyond SourceReach has its source outside the
-//     picture at every angle, so it is skipped before the sine and cosine;
-//   - blocks of pixels go through the mapping in the lanes of a vector of doubles, two with
-//     SSE2, four with AVX2 and eight with AVX-512. IEEE +, -, x, / and square root give the same
-//     bits in vector lanes as in scalar code, no operation is fused, the sine and cosine are the
-//     library's own in every lane (SineAndCosineLanes), and the float roundings are made by
-//     converting each lane to float and back. The float sums and products of the pixel coordinates
-//     are formed in double and then rounded to float, which gives the float result exactly: a
-//     double holds more than twice a float's precision, so the double rounding is innocuous.
+//     picture at every angle, so it takes no sine and cosine, and a block of such pixels not
+//     even the divisions and the square root;
+//   - Mf and theta are formed as SwirlSourcePolar forms them, in the lanes of a vector of
+//     doubles (two with SSE2, four with AVX2, eight with AVX-512): IEEE +, -, x, / and square
+//     root give the same bits in vector lanes as in scalar code, no operation is fused, and the
+//     float roundings are made by converting each lane to float (and back);
+//   - the source pixel is decided from a short series for sin and cos whose error bound is
+//     proven (SwirlTrig.h): the exact products lie within a margin of the series' products, and
+//     nearly always the whole margin maps to one pixel, or to none inside the picture. The few
+//     pixels left undecided take the library's exact sine and cosine, as the plain path does;
+//     those compute the same bits on every build, so the result is the plain one by
+//     construction;
+//   - with clearTarget (ClearAndSwirlPicture) the clear of the frame is part of the pass, which
+//     writes every pixel once.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +25,7 @@
 #include "effects/filter/SimdSupport.h"
 #include "effects/filter/Swirl.h"
 #include "effects/filter/SwirlMapping.h"
+#include "effects/filter/SwirlTrig.h"
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryMath.h"
 #include "raster/Raster.h"
@@ -42,48 +49,58 @@ float SourceReach(int32_t width, int32_t height) {
 struct SwirlFastFrame {
   SwirlFrame frame;
   float reach;
+  bool series;  // the series decides the sources; otherwise every pixel takes the exact functions
+  bool clear;   // pixels without a source are written 0
 };
 
-SwirlFastFrame MakeSwirlFastFrame(int32_t width, int32_t height, float t) {
-  return {MakeSwirlFrame(width, height, t), SourceReach(width, height)};
+SwirlFastFrame MakeSwirlFastFrame(int32_t width, int32_t height, float t,
+                                  const SwirlFastOptions& options) {
+  const bool series =
+      !options.exactEverywhere && width <= kSwirlSeriesMaxSide && height <= kSwirlSeriesMaxSide;
+  return {MakeSwirlFrame(width, height, t), SourceReach(width, height), series,
+          options.clearTarget};
+}
+
+// The source index of a pixel with Mf = radius and angle theta, from the exact functions;
+// false when the source lies outside the picture.
+bool ExactSourceIndex(const SwirlFrame& frame, float radius, double theta, size_t* index) {
+  const SineCosine turn = SineAndCosine(theta);
+  return SwirlSourceAt(frame, radius, turn.cosine, turn.sine, index);
 }
 
 // The source index of the target pixel at (x, y) whose arctangent is angle; false when the
-// source lies outside the picture.
-bool SwirlSourceIndex(const SwirlFastFrame& fast, float x, float y, float angle, size_t* index) {
+// source lies outside the picture. Counts in *exact the pixels that took the exact functions.
+bool SwirlSourceIndex(const SwirlFastFrame& fast, float x, float y, float angle, size_t* index,
+                      uint64_t* exact) {
   const SwirlFrame& frame = fast.frame;
   const SwirlPolar polar = SwirlSourcePolar(frame, x, y, angle);
   if (!(polar.radius <= fast.reach)) return false;
-  const SineCosine turn = SineAndCosine(polar.angle);
-  const int32_t column = SwirlPixel(static_cast<float>(polar.radius * turn.cosine), frame.cx);
-  const int32_t row = SwirlPixel(static_cast<float>(polar.radius * turn.sine), frame.cy);
-  if (column < 0 || column >= frame.width || row < 0 || row >= frame.height) return false;
-  *index = static_cast<size_t>(row) * frame.width + column;
-  return true;
+  if (fast.series) {
+    const SwirlSource decided = DecideSwirlSource(frame, polar.radius, polar.angle, index);
+    if (decided != SwirlSource::kUndecided) return decided == SwirlSource::kInside;
+  }
+  ++*exact;
+  return ExactSourceIndex(frame, polar.radius, polar.angle, index);
 }
 
 void SwirlPixelsScalar(const SwirlFastFrame& fast, const float* x, float y, const float* angle,
-                       int32_t first, const uint32_t* source, uint32_t* line) {
+                       int32_t first, const uint32_t* source, uint32_t* line, uint64_t* exact) {
   for (int32_t j = first; j < fast.frame.width; ++j) {
     size_t index;
-    if (SwirlSourceIndex(fast, x[j], y, angle[j], &index)) line[j] = source[index];
+    if (SwirlSourceIndex(fast, x[j], y, angle[j], &index, exact)) {
+      line[j] = source[index];
+    } else if (fast.clear) {
+      line[j] = 0;
+    }
   }
 }
 
 #if defined(UIANIM_RASTER_SSE2)
-// The templates below take a vector type V of two or four doubles; they use only operations
-// that every x86 target has, so that they can be inlined into the AVX2 functions. Returning a
-// vector by value from them draws GCC's note on the vector ABI (given for the whole file, at
-// its end), which concerns only functions called across objects; these are all inlined.
+// The vector types of the lanes below return from inline functions only; GCC's note on the
+// vector ABI concerns functions called across objects.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-typedef double TwoLanes __attribute__((vector_size(16)));    // SSE2
-typedef double FourLanes __attribute__((vector_size(32)));   // AVX2
-typedef double EightLanes __attribute__((vector_size(64)));  // AVX-512
 constexpr size_t kMostLanes = 8;
-
-template <class V>
-constexpr size_t kLanes = sizeof(V) / sizeof(double);
 
 // The work of up to kChunkBlocks blocks of lanes of a row, done in passes over them: each pass
 // is a loop whose chains of dependent operations are short enough for neighbouring blocks to
@@ -94,16 +111,11 @@ constexpr size_t kChunkPixels = kChunkBlocks * kMostLanes;
 struct SwirlChunk {
   size_t blocks = 0;
   double angle[kChunkPixels];   // theta
-  double sine[kChunkPixels];    // sin theta
-  double cosine[kChunkPixels];  // cos theta
   double radius[kChunkPixels];  // Mf
-  // Per block, nonzero when its Mf and theta were computed (the generic passes: the lanes
-  // with Mf within the reach; the AVX2 and AVX-512 ones test the lanes when indexing). The
-  // angles of the other blocks are 0, so that the sine and cosine may take them along.
+  double u[kChunkPixels];       // the series' Mf cos theta
+  double v[kChunkPixels];       // the series' Mf sin theta
+  // Per block, nonzero when its Mf and theta were computed: some lane may be within the reach.
   uint8_t live[kChunkBlocks];
-  // Per block, nonzero when every angle lies within the quarter-turn reduction's range, so that
-  // SineAndCosineLanes needs no lane by lane fallback there (set by the AVX2 and AVX-512 passes).
-  uint8_t near[kChunkBlocks];
 };
 
 // The copies that one chunk owes, made one chunk later: its sources are prefetched when their
@@ -111,192 +123,92 @@ struct SwirlChunk {
 struct SwirlCopies {
   uint32_t* line = nullptr;
   size_t blocks = 0;
-  uint32_t index[kChunkPixels];
-  uint8_t lanes[kChunkBlocks];  // per block, the lanes written
+  uint32_t index[kChunkPixels];  // the source of each lane written, 0 in the others
+  uint8_t lanes[kChunkBlocks];   // per block, the lanes written
 };
 
-inline void SquareRoot(const TwoLanes& value, TwoLanes& root) {
-  root = _mm_sqrt_pd(value);
-}
-
-template <class V>
-UIANIM_LANES_INLINE void Load(const double* from, V& value) {
-  std::memcpy(&value, from, sizeof value);
-}
-
-template <class V>
-UIANIM_LANES_INLINE void Store(const V& value, double* to) {
-  std::memcpy(to, &value, sizeof value);
-}
-
-// The floats from[0 .. lanes) widened to double.
-template <class V>
-UIANIM_LANES_INLINE void LoadWidened(const float* from, V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  Floats floats;
-  std::memcpy(&floats, from, sizeof floats);
-  value = __builtin_convertvector(floats, V);
-}
-
-// Every lane rounded to float (and widened back).
-template <class V>
-UIANIM_LANES_INLINE V RoundedToFloat(const V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  return __builtin_convertvector(__builtin_convertvector(value, Floats), V);
-}
-
-// The nearest integer, halves to even, of every lane below 2^51 in magnitude; larger values,
-// infinities and NaNs stay outside every pixel range.
-template <class V>
-UIANIM_LANES_INLINE V NearestEven(const V& value) {
-  return (value + elementary::kRoundingShifter) - elementary::kRoundingShifter;
-}
-
-// Bit `lane` set for every lane where mask holds.
-template <class Mask>
-UIANIM_LANES_INLINE int LaneBits(const Mask& mask) {
-  int bits = 0;
-  for (size_t lane = 0; lane < sizeof(Mask) / sizeof(mask[0]); ++lane) {
-    bits |= (mask[lane] != 0) << lane;
-  }
-  return bits;
-}
-
-// Pass 1: Mf and theta, and which lanes are live, as SwirlSourcePolar forms them. A block all of
-// whose lanes are provably beyond the reach is marked so before the divisions and the root.
+// The lane operations of each instruction set, written with intrinsics. They take and give
+// vectors by reference (r = a op b), so that no vector crosses a function boundary outside code
+// compiled for its instruction set.
 //
-// The estimate (1 - q t) x (1 / (1 - t)), squared, times q, is J^2 q within 2^-50 relative;
-// Mf^2 is J^2 q within 2^-21 (x' is rounded to float, M to float). So an estimate beyond
-// reach^2 x (1 + 2^-16) means Mf beyond the reach.
-template <class V>
-UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, float y,
-                                   const float* angle, SwirlChunk& chunk) {
-  const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
-  const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
-  const double yWide = y, yy = yWide * yWide;
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    const size_t j = block * kLanes<V>;
-    V xWide;
-    LoadWidened(x + j, xWide);
-    const V q = xWide * xWide + yy;
-    const V numerator = 1.0 - q * t;
-    const V stretchEstimate = numerator * inverse;
-    chunk.near[block] = 0;
-    if (!LaneBits(stretchEstimate * stretchEstimate * q <= reachSquared)) {
-      chunk.live[block] = 0;
-      Store(elementary::Splat<V>(0.0), chunk.angle + j);
-      continue;
-    }
-    const V stretch = numerator / oneMinusT;
-    const V xStretched = RoundedToFloat(stretch * xWide);
-    const V yStretched = stretch * yWide;
-    V radius, turnedFrom;
-    SquareRoot(xStretched * xStretched + yStretched * yStretched, radius);
-    const V radiusFloat = RoundedToFloat(radius);
-    LoadWidened(angle + j, turnedFrom);
-    Store(radiusFloat, chunk.radius + j);
-    Store(turnedFrom + t / radius, chunk.angle + j);
-    chunk.live[block] = static_cast<uint8_t>(LaneBits(radiusFloat <= reach));
+// Decide turns the intervals [uLow, uHigh] and [vLow, vHigh] around the series' products into
+// the source pixels, as DecideSwirlSource does: it rounds the four ends to float and maps them
+// to columns and rows in float lanes (float(U + 1), its product with the centre and the
+// conversion, which rounds halves to even as RoundHalfEven does). Bit `lane` of inside is set
+// where both intervals map to one pixel inside the picture, whose index goes to index[lane]
+// (0 in the other lanes); bit `lane` of outside where either lies wholly outside.
+struct Sse2Lanes {
+  using Vector = __m128d;
+  static constexpr size_t kCount = 2;
+  static void Set(double value, Vector& r) { r = _mm_set1_pd(value); }
+  static void Load(const double* from, Vector& r) { r = _mm_loadu_pd(from); }
+  static void Store(const Vector& a, double* to) { _mm_storeu_pd(to, a); }
+  static void LoadFloats(const float* from, Vector& r) {
+    r = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from))));
   }
-}
-
-// Pass 2: the sine and cosine of the live blocks, two blocks at a time: their long chains of
-// dependent operations are independent, and the processor overlaps them.
-template <class V>
-UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
-  size_t block = 0;
-  for (; block + 2 <= chunk.blocks; block += 2) {
-    if (!(chunk.live[block] | chunk.live[block + 1])) continue;
-    const size_t j = block * kLanes<V>, k = j + kLanes<V>;
-    V theta0, theta1, sine0, sine1, cosine0, cosine1;
-    Load(chunk.angle + j, theta0);
-    Load(chunk.angle + k, theta1);
-    if (chunk.near[block] & chunk.near[block + 1]) {
-      // SineAndCosineLanes without its lane by lane test for angles beyond the reduction.
-      elementary::SineCosineNear(theta0, sine0, cosine0);
-      elementary::SineCosineNear(theta1, sine1, cosine1);
-    } else {
-      SineAndCosineLanes(theta0, sine0, cosine0);
-      SineAndCosineLanes(theta1, sine1, cosine1);
-    }
-    Store(sine0, chunk.sine + j);
-    Store(cosine0, chunk.cosine + j);
-    Store(sine1, chunk.sine + k);
-    Store(cosine1, chunk.cosine + k);
+  static void RoundToFloat(const Vector& a, Vector& r) { r = _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
+  static void Add(const Vector& a, const Vector& b, Vector& r) { r = _mm_add_pd(a, b); }
+  static void Sub(const Vector& a, const Vector& b, Vector& r) { r = _mm_sub_pd(a, b); }
+  static void Mul(const Vector& a, const Vector& b, Vector& r) { r = _mm_mul_pd(a, b); }
+  static void Div(const Vector& a, const Vector& b, Vector& r) { r = _mm_div_pd(a, b); }
+  static void Sqrt(const Vector& a, Vector& r) { r = _mm_sqrt_pd(a); }
+  // Bit per lane where a <= b (false for NaNs), where |a| <= b.
+  static int AtMost(const Vector& a, const Vector& b) {
+    return _mm_movemask_pd(_mm_cmple_pd(a, b));
   }
-  if (block < chunk.blocks && chunk.live[block]) {
-    const size_t j = block * kLanes<V>;
-    V theta, sine, cosine;
-    Load(chunk.angle + j, theta);
-    SineAndCosineLanes(theta, sine, cosine);
-    Store(sine, chunk.sine + j);
-    Store(cosine, chunk.cosine + j);
+  static int MagnitudeAtMost(const Vector& a, const Vector& b) {
+    return _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), a), b));
   }
-}
 
-// The pixel coordinate SwirlPixel gives for the normalised coordinate u (a float).
-template <class V>
-UIANIM_LANES_INLINE V PixelOf(const V& u, double centre) {
-  return NearestEven(RoundedToFloat(RoundedToFloat(u + 1.0) * centre));
-}
-
-// Pass 3: U and V of the live blocks, and the indices of the sources that lie inside.
-template <class V>
-UIANIM_LANES_INLINE void IndexPass(const SwirlFrame& frame, const SwirlChunk& chunk,
-                                   const uint32_t* source, SwirlCopies& copies) {
-  const double width = frame.width, height = frame.height;
-  copies.blocks = chunk.blocks;
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    copies.lanes[block] = 0;
-    if (!chunk.live[block]) continue;
-    const size_t j = block * kLanes<V>;
-    V radius, cosine, sine;
-    Load(chunk.radius + j, radius);
-    Load(chunk.cosine + j, cosine);
-    Load(chunk.sine + j, sine);
-    const V column = PixelOf(RoundedToFloat(radius * cosine), frame.cx);
-    const V row = PixelOf(RoundedToFloat(radius * sine), frame.cy);
-    const int lanes = LaneBits((column >= 0) & (column < width) & (row >= 0) & (row < height)) &
-                      chunk.live[block];
-    if (!lanes) continue;
-    // Exact: the picture has fewer than 2^31 pixels.
-    const V index = row * width + column;
-    for (size_t lane = 0; lane < kLanes<V>; ++lane) {
-      if (!(lanes >> lane & 1)) continue;
-      copies.index[j + lane] = static_cast<uint32_t>(index[lane]);
-      __builtin_prefetch(source + copies.index[j + lane]);
-    }
-    copies.lanes[block] = static_cast<uint8_t>(lanes);
+  // Columns in the low half of the float lanes, rows in the high half.
+  struct PixelConstants {
+    __m128 one, centre;
+    __m128i minusOne, limit;
+    uint32_t width;
+  };
+  static void SetPixelConstants(const SwirlFrame& frame, PixelConstants& k) {
+    k.one = _mm_set1_ps(1.0f);
+    k.centre = _mm_setr_ps(frame.cx, frame.cx, frame.cy, frame.cy);
+    k.minusOne = _mm_set1_epi32(-1);
+    k.limit = _mm_setr_epi32(frame.width, frame.width, frame.height, frame.height);
+    k.width = static_cast<uint32_t>(frame.width);
   }
-}
-
-template <class V>
-void MakeCopies(const SwirlCopies& copies, const uint32_t* source) {
-  for (size_t block = 0; block < copies.blocks; ++block) {
-    const int lanes = copies.lanes[block];
-    for (size_t lane = 0, j = block * kLanes<V>; lane < kLanes<V>; ++lane, ++j) {
-      if (lanes >> lane & 1) copies.line[j] = source[copies.index[j]];
+  static void Decide(const Vector& uLow, const Vector& uHigh, const Vector& vLow,
+                     const Vector& vHigh, const PixelConstants& k, uint32_t* index, int& inside,
+                     int& outside) {
+    const __m128 low = _mm_movelh_ps(_mm_cvtpd_ps(uLow), _mm_cvtpd_ps(vLow));
+    const __m128 high = _mm_movelh_ps(_mm_cvtpd_ps(uHigh), _mm_cvtpd_ps(vHigh));
+    const __m128i pixelLow = _mm_cvtps_epi32(_mm_mul_ps(_mm_add_ps(low, k.one), k.centre));
+    const __m128i pixelHigh = _mm_cvtps_epi32(_mm_mul_ps(_mm_add_ps(high, k.one), k.centre));
+    const __m128i same = _mm_cmpeq_epi32(pixelLow, pixelHigh);
+    const __m128i within =
+        _mm_and_si128(_mm_cmpgt_epi32(pixelLow, k.minusOne), _mm_cmpgt_epi32(k.limit, pixelLow));
+    const int in = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(same, within)));
+    const int out = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(within, same)));
+    inside = in & in >> 2;
+    outside = (out | out >> 2) & 3;
+    alignas(16) uint32_t pixels[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels), pixelLow);
+    for (size_t lane = 0; lane < kCount; ++lane) {
+      index[lane] = inside >> lane & 1 ? pixels[2 + lane] * k.width + pixels[lane] : 0;
     }
   }
-}
 
-// The three passes over one chunk, for each instruction set.
-using ChunkPasses = void (*)(const SwirlFastFrame& fast, const float* x, float y,
-                             const float* angle, SwirlChunk& chunk, const uint32_t* source,
-                             SwirlCopies& copies);
+  // The lanes of a block whose bits are set take source[index[lane]]; with kClear the others
+  // become 0.
+  template <bool kClear>
+  static void CopyBlock(unsigned lanes, const uint32_t* index, const uint32_t* source,
+                        uint32_t* line) {
+    for (size_t lane = 0; lane < kCount; ++lane) {
+      if (lanes >> lane & 1) {
+        line[lane] = source[index[lane]];
+      } else if (kClear) {
+        line[lane] = 0;
+      }
+    }
+  }
+};
 
-void ChunkSse2(const SwirlFastFrame& fast, const float* x, float y, const float* angle,
-               SwirlChunk& chunk, const uint32_t* source, SwirlCopies& copies) {
-  PolarPass<TwoLanes>(fast, x, y, angle, chunk);
-  SineCosinePass<TwoLanes>(chunk);
-  IndexPass<TwoLanes>(fast.frame, chunk, source, copies);
-}
-
-// The polar and index passes for AVX2 and AVX-512, written with intrinsics: the lane masks
-// come from one movemask instead of lane by lane, and the float roundings and the indices are
-// converted in whole vectors. Each step is the operation that PolarPass and IndexPass make, in
-// the same order. The lane operations take and give vectors by reference (r = a op b), so that
-// no vector crosses a function boundary outside code compiled for its instruction set.
 #if defined(UIANIM_RASTER_AVX2)
 struct Avx2Lanes {
   using Vector = __m256d;
@@ -327,7 +239,6 @@ struct Avx2Lanes {
     r = _mm256_div_pd(a, b);
   }
   UIANIM_RASTER_TARGET_AVX2 static void Sqrt(const Vector& a, Vector& r) { r = _mm256_sqrt_pd(a); }
-  // Bit per lane where a <= b (false for NaNs), where |a| <= b, where lower <= a < upper.
   UIANIM_RASTER_TARGET_AVX2 static int AtMost(const Vector& a, const Vector& b) {
     return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
   }
@@ -335,14 +246,60 @@ struct Avx2Lanes {
     return _mm256_movemask_pd(
         _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), b, _CMP_LE_OQ));
   }
-  UIANIM_RASTER_TARGET_AVX2 static int Within(const Vector& a, const Vector& lower,
-                                              const Vector& upper) {
-    return _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_cmp_pd(a, lower, _CMP_GE_OQ), _mm256_cmp_pd(a, upper, _CMP_LT_OQ)));
+
+  struct PixelConstants {
+    __m256 one, centre;
+    __m256i last;
+    __m128i width;
+  };
+  UIANIM_RASTER_TARGET_AVX2 static void SetPixelConstants(const SwirlFrame& frame,
+                                                          PixelConstants& k) {
+    k.one = _mm256_set1_ps(1.0f);
+    k.centre = _mm256_setr_m128(_mm_set1_ps(frame.cx), _mm_set1_ps(frame.cy));
+    k.last = _mm256_setr_m128i(_mm_set1_epi32(frame.width - 1), _mm_set1_epi32(frame.height - 1));
+    k.width = _mm_set1_epi32(frame.width);
   }
-  // The lanes, exact integers below 2^31 where they are used, as int32 into to[0 .. 4).
-  UIANIM_RASTER_TARGET_AVX2 static void StoreIndices(const Vector& a, uint32_t* to) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(a));
+  UIANIM_RASTER_TARGET_AVX2 static void Decide(const Vector& uLow, const Vector& uHigh,
+                                               const Vector& vLow, const Vector& vHigh,
+                                               const PixelConstants& k, uint32_t* index,
+                                               int& inside, int& outside) {
+    const __m256 low = _mm256_setr_m128(_mm256_cvtpd_ps(uLow), _mm256_cvtpd_ps(vLow));
+    const __m256 high = _mm256_setr_m128(_mm256_cvtpd_ps(uHigh), _mm256_cvtpd_ps(vHigh));
+    const __m256i pixelLow = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_add_ps(low, k.one), k.centre));
+    const __m256i pixelHigh =
+        _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_add_ps(high, k.one), k.centre));
+    const __m256i same = _mm256_cmpeq_epi32(pixelLow, pixelHigh);
+    // 0 <= pixel <= last, as unsigned numbers: pixel <= last.
+    const __m256i within = _mm256_cmpeq_epi32(_mm256_min_epu32(pixelLow, k.last), pixelLow);
+    const __m256i in = _mm256_and_si256(same, within);
+    const __m128i both = _mm_and_si128(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
+    inside = _mm_movemask_ps(_mm_castsi128_ps(both));
+    const int out = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(within, same)));
+    outside = (out | out >> 4) & 0xF;
+    // Exact in the lanes written: the picture has fewer than 2^31 pixels.
+    const __m128i columns = _mm256_castsi256_si128(pixelLow);
+    const __m128i rows = _mm256_extracti128_si256(pixelLow, 1);
+    const __m128i indices = _mm_add_epi32(_mm_mullo_epi32(rows, k.width), columns);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(indices, both));
+  }
+
+  // A vector mask of the lanes whose bits are set.
+  UIANIM_RASTER_TARGET_AVX2 static __m128i LaneMask(unsigned lanes) {
+    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+    return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(lanes)), bits), bits);
+  }
+  template <bool kClear>
+  UIANIM_RASTER_TARGET_AVX2 static void CopyBlock(unsigned lanes, const uint32_t* index,
+                                                  const uint32_t* source, uint32_t* line) {
+    const __m128i mask = LaneMask(lanes);
+    const __m128i pixels =
+        _mm_mask_i32gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(source),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(index)), mask, 4);
+    if (kClear) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line), pixels);
+    } else {
+      _mm_maskstore_epi32(reinterpret_cast<int*>(line), mask, pixels);
+    }
   }
 };
 #endif
@@ -389,35 +346,93 @@ struct Avx512Lanes {
         _mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF));
     return _mm512_cmp_pd_mask(_mm512_castsi512_pd(bits), b, _CMP_LE_OQ);
   }
-  UIANIM_RASTER_TARGET_AVX512 static int Within(const Vector& a, const Vector& lower,
-                                                const Vector& upper) {
-    return _mm512_cmp_pd_mask(a, lower, _CMP_GE_OQ) & _mm512_cmp_pd_mask(a, upper, _CMP_LT_OQ);
+
+  struct PixelConstants {
+    __m512 one, centre;
+    __m512i last;
+    __m256i width;
+  };
+  UIANIM_RASTER_TARGET_AVX512 static void SetPixelConstants(const SwirlFrame& frame,
+                                                            PixelConstants& k) {
+    k.one = _mm512_set1_ps(1.0f);
+    k.centre = _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm256_set1_ps(frame.cx))),
+                           _mm256_castps_pd(_mm256_set1_ps(frame.cy)), 1));
+    k.last = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_set1_epi32(frame.width - 1)),
+                                _mm256_set1_epi32(frame.height - 1), 1);
+    k.width = _mm256_set1_epi32(frame.width);
   }
-  UIANIM_RASTER_TARGET_AVX512 static void StoreIndices(const Vector& a, uint32_t* to) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_cvttpd_epi32(a));
+  // The floats of two vectors of eight doubles, a's in the low half.
+  UIANIM_RASTER_TARGET_AVX512 static __m512 Floats(const Vector& a, const Vector& b) {
+    return _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(a))),
+                           _mm256_castps_pd(_mm512_cvtpd_ps(b)), 1));
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Decide(const Vector& uLow, const Vector& uHigh,
+                                                 const Vector& vLow, const Vector& vHigh,
+                                                 const PixelConstants& k, uint32_t* index,
+                                                 int& inside, int& outside) {
+    const __m512i pixelLow =
+        _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_add_ps(Floats(uLow, vLow), k.one), k.centre));
+    const __m512i pixelHigh =
+        _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_add_ps(Floats(uHigh, vHigh), k.one), k.centre));
+    const unsigned same = _mm512_cmpeq_epi32_mask(pixelLow, pixelHigh);
+    // 0 <= pixel <= last, as unsigned numbers: pixel <= last.
+    const unsigned within = _mm512_cmple_epu32_mask(pixelLow, k.last);
+    const unsigned in = same & within, out = same & ~within;
+    inside = static_cast<int>(in & in >> 8 & 0xFF);
+    outside = static_cast<int>((out | out >> 8) & 0xFF);
+    const __m256i columns = _mm512_castsi512_si256(pixelLow);
+    const __m256i rows = _mm512_extracti64x4_epi64(pixelLow, 1);
+    const __m256i indices = _mm256_add_epi32(_mm256_mullo_epi32(rows, k.width), columns);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(index),
+                        _mm512_castsi512_si256(_mm512_maskz_mov_epi32(
+                            static_cast<__mmask16>(inside), _mm512_castsi256_si512(indices))));
+  }
+
+  // The AVX2 gather and masked store, eight lanes at a time.
+  UIANIM_RASTER_TARGET_AVX512 static __m256i LaneMask(unsigned lanes) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), bits),
+                              bits);
+  }
+  template <bool kClear>
+  UIANIM_RASTER_TARGET_AVX512 static void CopyBlock(unsigned lanes, const uint32_t* index,
+                                                    const uint32_t* source, uint32_t* line) {
+    const __m256i mask = LaneMask(lanes);
+    const __m256i pixels = _mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int*>(source),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index)), mask, 4);
+    if (kClear) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), pixels);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(line), mask, pixels);
+    }
   }
 };
 #endif
 
-// PolarPass with the lanes of L; a block is live when it was computed (its lanes are tested
-// against the reach when indexing).
+// Pass 1: Mf and theta, as SwirlSourcePolar forms them. A block all of whose lanes are provably
+// beyond the reach is marked dead before the divisions and the root.
+//
+// The estimate (1 - q t) x (1 / (1 - t)), squared, times q, is J^2 q within 2^-50 relative;
+// Mf^2 is J^2 q within 2^-21 (x' is rounded to float, M to float). So an estimate beyond
+// reach^2 x (1 + 2^-16) means Mf beyond the reach.
 template <class L>
-UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float* x, float y,
-                                        const float* angle, SwirlChunk& chunk) {
+UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, float y,
+                                   const float* angle, SwirlChunk& chunk) {
   using Vector = typename L::Vector;
   const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
   const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
   const double yWide = y, yy = yWide * yWide;
-  Vector strength, one, zero, yySplat, inverseSplat, reachLimit, oneMinusTSplat, ySplat, limit;
+  Vector strength, one, yySplat, inverseSplat, reachLimit, oneMinusTSplat, ySplat;
   L::Set(t, strength);
   L::Set(1.0, one);
-  L::Set(0.0, zero);
   L::Set(yy, yySplat);
   L::Set(inverse, inverseSplat);
   L::Set(reachSquared, reachLimit);
   L::Set(oneMinusT, oneMinusTSplat);
   L::Set(yWide, ySplat);
-  L::Set(elementary::kQuarterTurnLimit, limit);
   for (size_t block = 0; block < chunk.blocks; ++block) {
     const size_t j = block * L::kCount;
     Vector xWide, q, numerator, stretchEstimate, estimate, a, b;
@@ -429,12 +444,8 @@ UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float*
     L::Mul(numerator, inverseSplat, stretchEstimate);
     L::Mul(stretchEstimate, stretchEstimate, a);
     L::Mul(a, q, estimate);
-    if (!L::AtMost(estimate, reachLimit)) {
-      chunk.live[block] = 0;
-      chunk.near[block] = 1;  // its angles are zeros
-      L::Store(zero, chunk.angle + j);
-      continue;
-    }
+    chunk.live[block] = L::AtMost(estimate, reachLimit) != 0;
+    if (!chunk.live[block]) continue;
     Vector stretch, xStretched, yStretched, radius, theta;
     L::Div(numerator, oneMinusTSplat, stretch);  // J
     L::Mul(stretch, xWide, a);
@@ -450,93 +461,159 @@ UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float*
     L::Div(strength, radius, b);
     L::Add(a, b, theta);  // A + t / M
     L::Store(theta, chunk.angle + j);
-    chunk.live[block] = 1;
-    constexpr int kAllLanes = (1 << L::kCount) - 1;
-    chunk.near[block] = L::MagnitudeAtMost(theta, limit) == kAllLanes;
   }
 }
 
-// PixelOf with the lanes of L: nearest-even(float(float(u + 1) x centre)).
+// Pass 2: the series' Mf cos theta and Mf sin theta of the live blocks. Its chains of
+// dependent operations are long: a loop of its own lets the processor overlap many blocks.
 template <class L>
-UIANIM_LANES_INLINE void PixelOfLanes(const typename L::Vector& u, const typename L::Vector& one,
-                                      const typename L::Vector& centre,
-                                      const typename L::Vector& shifter,
-                                      typename L::Vector& pixel) {
-  typename L::Vector a;
-  L::Add(u, one, a);
-  L::RoundToFloat(a, a);
-  L::Mul(a, centre, a);
-  L::RoundToFloat(a, a);
-  L::Add(a, shifter, a);
-  L::Sub(a, shifter, pixel);
-}
-
-// IndexPass with the lanes of L; a lane is written when its Mf is within the reach and its
-// source inside the picture.
-template <class L>
-UIANIM_LANES_INLINE void IndexPassLanes(const SwirlFastFrame& fast, const SwirlChunk& chunk,
-                                        const uint32_t* source, SwirlCopies& copies) {
-  using Vector = typename L::Vector;
-  const SwirlFrame& frame = fast.frame;
-  Vector one, zero, shifter, width, height, cx, cy, reach;
-  L::Set(1.0, one);
-  L::Set(0.0, zero);
-  L::Set(elementary::kRoundingShifter, shifter);
-  L::Set(frame.width, width);
-  L::Set(frame.height, height);
-  L::Set(frame.cx, cx);
-  L::Set(frame.cy, cy);
-  L::Set(fast.reach, reach);
-  copies.blocks = chunk.blocks;
+UIANIM_LANES_INLINE void SeriesPass(SwirlChunk& chunk) {
   for (size_t block = 0; block < chunk.blocks; ++block) {
-    copies.lanes[block] = 0;
     if (!chunk.live[block]) continue;
     const size_t j = block * L::kCount;
-    Vector radius, a, u, v, column, row;
+    typename L::Vector radius, theta, u, v;
     L::Load(chunk.radius + j, radius);
-    L::Load(chunk.cosine + j, a);
-    L::Mul(radius, a, a);
-    L::RoundToFloat(a, u);  // U
-    L::Load(chunk.sine + j, a);
-    L::Mul(radius, a, a);
-    L::RoundToFloat(a, v);  // V
-    PixelOfLanes<L>(u, one, cx, shifter, column);
-    PixelOfLanes<L>(v, one, cy, shifter, row);
-    const int lanes =
-        L::AtMost(radius, reach) & L::Within(column, zero, width) & L::Within(row, zero, height);
-    if (!lanes) continue;
-    // Exact in the lanes written: the picture has fewer than 2^31 pixels.
-    uint32_t* indices = copies.index + j;
-    L::Mul(row, width, a);
-    L::Add(a, column, a);
-    L::StoreIndices(a, indices);
-    // The sources of neighbouring target pixels lie close together: the first and the last
-    // lane's lines cover nearly all of them.
-    __builtin_prefetch(source + indices[__builtin_ctz(static_cast<unsigned>(lanes))]);
-    __builtin_prefetch(source + indices[31 - __builtin_clz(static_cast<unsigned>(lanes))]);
-    copies.lanes[block] = static_cast<uint8_t>(lanes);
+    L::Load(chunk.angle + j, theta);
+    ApproximateTurn(radius, theta, u, v);
+    L::Store(u, chunk.u + j);
+    L::Store(v, chunk.v + j);
   }
+}
+
+// Pass 3: the sources of the live blocks' lanes, decided by the series where it can, by the
+// exact functions elsewhere.
+template <class L>
+UIANIM_LANES_INLINE void SourcePass(const SwirlFastFrame& fast, const SwirlChunk& chunk,
+                                    const uint32_t* source, SwirlCopies& copies, uint64_t& exact) {
+  using Vector = typename L::Vector;
+  const SwirlFrame& frame = fast.frame;
+  typename L::PixelConstants pixels;
+  L::SetPixelConstants(frame, pixels);
+  Vector reach, limit, marginPerRadius;
+  L::Set(fast.reach, reach);
+  L::Set(kSwirlTrigLimit, limit);
+  L::Set(kSwirlMargin, marginPerRadius);
+  copies.blocks = chunk.blocks;
+  for (size_t block = 0; block < chunk.blocks; ++block) {
+    const size_t j = block * L::kCount;
+    uint32_t* indices = copies.index + j;
+    copies.lanes[block] = 0;
+    if (!chunk.live[block]) {
+      std::fill(indices, indices + L::kCount, 0u);
+      continue;
+    }
+    Vector radius, theta;
+    L::Load(chunk.radius + j, radius);
+    L::Load(chunk.angle + j, theta);
+    const int reachable = L::AtMost(radius, reach);
+    int inside = 0, decided = 0;
+    if (fast.series) {
+      Vector margin, u, v, uLow, uHigh, vLow, vHigh;
+      L::Load(chunk.u + j, u);
+      L::Load(chunk.v + j, v);
+      L::Mul(radius, marginPerRadius, margin);
+      L::Sub(u, margin, uLow);
+      L::Add(u, margin, uHigh);
+      L::Sub(v, margin, vLow);
+      L::Add(v, margin, vHigh);
+      int outside;
+      L::Decide(uLow, uHigh, vLow, vHigh, pixels, indices, inside, outside);
+      decided = (inside | outside) & L::MagnitudeAtMost(theta, limit);
+    } else {
+      std::fill(indices, indices + L::kCount, 0u);
+    }
+    inside &= decided & reachable;
+    const int undecided = reachable & ~decided;
+    if (undecided) {
+      for (size_t lane = 0; lane < L::kCount; ++lane) {
+        if (!(undecided >> lane & 1)) continue;
+        size_t index = 0;
+        const bool in = ExactSourceIndex(frame, static_cast<float>(chunk.radius[j + lane]),
+                                         chunk.angle[j + lane], &index);
+        inside |= in << lane;
+        indices[lane] = in ? static_cast<uint32_t>(index) : 0;
+        ++exact;
+      }
+    }
+    if (!inside) continue;
+    // The sources of neighbouring target pixels lie close together: the first and the last
+    // lane's lines cover nearly all of them (a lane not written reads pixel 0).
+    __builtin_prefetch(source + indices[0]);
+    __builtin_prefetch(source + indices[L::kCount - 1]);
+    copies.lanes[block] = static_cast<uint8_t>(inside);
+  }
+}
+
+// The copies of a chunk; with kClear the lanes not written from the source become 0.
+template <class L, bool kClear>
+UIANIM_LANES_INLINE void CopyPassOf(const SwirlCopies& copies, const uint32_t* source) {
+  for (size_t block = 0; block < copies.blocks; ++block) {
+    const unsigned lanes = copies.lanes[block];
+    if (!kClear && !lanes) continue;
+    const size_t j = block * L::kCount;
+    L::template CopyBlock<kClear>(lanes, copies.index + j, source, copies.line + j);
+  }
+}
+
+template <class L>
+UIANIM_LANES_INLINE void CopyPass(const SwirlCopies& copies, const uint32_t* source, bool clear) {
+  if (clear) {
+    CopyPassOf<L, true>(copies, source);
+  } else {
+    CopyPassOf<L, false>(copies, source);
+  }
+}
+
+using ChunkPasses = void (*)(const SwirlFastFrame& fast, const float* x, float y,
+                             const float* angle, SwirlChunk& chunk, const uint32_t* source,
+                             SwirlCopies& copies, uint64_t& exact);
+using CopyPasses = void (*)(const SwirlCopies& copies, const uint32_t* source, bool clear);
+
+// The passes over one chunk and its copies, for each instruction set. Flattened: the templates
+// are inlined here and run as code of the instruction set.
+__attribute__((flatten)) void ChunkSse2(const SwirlFastFrame& fast, const float* x, float y,
+                                        const float* angle, SwirlChunk& chunk,
+                                        const uint32_t* source, SwirlCopies& copies,
+                                        uint64_t& exact) {
+  PolarPass<Sse2Lanes>(fast, x, y, angle, chunk);
+  if (fast.series) SeriesPass<Sse2Lanes>(chunk);
+  SourcePass<Sse2Lanes>(fast, chunk, source, copies, exact);
+}
+
+__attribute__((flatten)) void CopiesSse2(const SwirlCopies& copies, const uint32_t* source,
+                                         bool clear) {
+  CopyPass<Sse2Lanes>(copies, source, clear);
 }
 
 #if defined(UIANIM_RASTER_AVX2)
-// Flattened: the templates and the vector square root are inlined here and run as AVX2 code.
 UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void ChunkAvx2(
     const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
-    const uint32_t* source, SwirlCopies& copies) {
-  PolarPassLanes<Avx2Lanes>(fast, x, y, angle, chunk);
-  SineCosinePass<FourLanes>(chunk);
-  IndexPassLanes<Avx2Lanes>(fast, chunk, source, copies);
+    const uint32_t* source, SwirlCopies& copies, uint64_t& exact) {
+  PolarPass<Avx2Lanes>(fast, x, y, angle, chunk);
+  if (fast.series) SeriesPass<Avx2Lanes>(chunk);
+  SourcePass<Avx2Lanes>(fast, chunk, source, copies, exact);
+}
+
+UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void CopiesAvx2(const SwirlCopies& copies,
+                                                                   const uint32_t* source,
+                                                                   bool clear) {
+  CopyPass<Avx2Lanes>(copies, source, clear);
 }
 #endif
 
 #if defined(UIANIM_RASTER_AVX512)
-// ChunkAvx2 in eight lanes.
 UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void ChunkAvx512(
     const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
-    const uint32_t* source, SwirlCopies& copies) {
-  PolarPassLanes<Avx512Lanes>(fast, x, y, angle, chunk);
-  SineCosinePass<EightLanes>(chunk);
-  IndexPassLanes<Avx512Lanes>(fast, chunk, source, copies);
+    const uint32_t* source, SwirlCopies& copies, uint64_t& exact) {
+  PolarPass<Avx512Lanes>(fast, x, y, angle, chunk);
+  if (fast.series) SeriesPass<Avx512Lanes>(chunk);
+  SourcePass<Avx512Lanes>(fast, chunk, source, copies, exact);
+}
+
+UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void CopiesAvx512(const SwirlCopies& copies,
+                                                                       const uint32_t* source,
+                                                                       bool clear) {
+  CopyPass<Avx512Lanes>(copies, source, clear);
 }
 #endif
 
@@ -545,9 +622,9 @@ UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void ChunkAvx512(
 class SwirlLanes {
  public:
   SwirlLanes(const SwirlFastFrame& fast, const uint32_t* source, size_t lanes, ChunkPasses passes,
-             void (*copy)(const SwirlCopies&, const uint32_t*))
+             CopyPasses copy)
       : fast(fast), source(source), lanes(lanes), passes(passes), copy(copy) {}
-  ~SwirlLanes() { copy(copies[1 - current], source); }
+  ~SwirlLanes() { Copy(copies[1 - current]); }
 
   // Maps one row; returns the first column left for the scalar code.
   int32_t Row(const float* x, float y, const float* angle, uint32_t* line) {
@@ -557,44 +634,48 @@ class SwirlLanes {
       chunk.blocks = std::min(kChunkBlocks, blocks - first);
       SwirlCopies& next = copies[current];
       next.line = line + j;
-      passes(fast, x + j, y, angle + j, chunk, source, next);
+      passes(fast, x + j, y, angle + j, chunk, source, next, exact);
       current = 1 - current;
-      copy(copies[current], source);
+      Copy(copies[current]);
       copies[current].blocks = 0;
     }
     return static_cast<int32_t>(blocks * lanes);
   }
 
+  // The pixels that took the exact functions so far.
+  uint64_t Exact() const { return exact; }
+
  private:
+  void Copy(const SwirlCopies& owed) const { copy(owed, source, fast.clear); }
+
   const SwirlFastFrame& fast;
   const uint32_t* source;
   size_t lanes;
   ChunkPasses passes;
-  void (*copy)(const SwirlCopies&, const uint32_t*);
+  CopyPasses copy;
   SwirlChunk chunk;
   SwirlCopies copies[2];
   int current = 0;  // the copies filled next
+  uint64_t exact = 0;
 };
 
 std::unique_ptr<SwirlLanes> MakeLanes(SwirlPath path, const SwirlFastFrame& fast,
                                       const uint32_t* source) {
+  SwirlLanes* lanes = nullptr;
 #if defined(UIANIM_RASTER_AVX512)
   if (path == SwirlPath::kAvx512) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<EightLanes>, ChunkAvx512, MakeCopies<EightLanes>));
+    lanes = new SwirlLanes(fast, source, Avx512Lanes::kCount, ChunkAvx512, CopiesAvx512);
   }
 #endif
 #if defined(UIANIM_RASTER_AVX2)
   if (path == SwirlPath::kAvx2) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<FourLanes>, ChunkAvx2, MakeCopies<FourLanes>));
+    lanes = new SwirlLanes(fast, source, Avx2Lanes::kCount, ChunkAvx2, CopiesAvx2);
   }
 #endif
   if (path == SwirlPath::kSse2) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<TwoLanes>, ChunkSse2, MakeCopies<TwoLanes>));
+    lanes = new SwirlLanes(fast, source, Sse2Lanes::kCount, ChunkSse2, CopiesSse2);
   }
-  return nullptr;
+  return std::unique_ptr<SwirlLanes>(lanes);
 }
 #endif
 
@@ -619,14 +700,17 @@ bool PathAvailable(SwirlPath path) {
 }  // namespace
 
 bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
-                        int32_t height, float t, const SwirlAngles* angles) {
+                        int32_t height, float t, const SwirlAngles* angles,
+                        const SwirlFastOptions& options) {
   if (!PathAvailable(path)) return false;
+  if (options.exactCount) *options.exactCount = 0;
   if (width <= 0 || height <= 0) return true;
-  const SwirlFastFrame fast = MakeSwirlFastFrame(width, height, t);
+  const SwirlFastFrame fast = MakeSwirlFastFrame(width, height, t, options);
   std::vector<float> x(static_cast<size_t>(width));
   NormalisedColumns(fast.frame, x.data());
   const bool tabulated = angles && angles->Fits(width, height);
   std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
+  uint64_t exact = 0;
 #if defined(UIANIM_RASTER_SSE2)
   // The vector code forms 32-bit pixel indices.
   std::unique_ptr<SwirlLanes> lanes;
@@ -643,17 +727,25 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
 #if defined(UIANIM_RASTER_SSE2)
     if (lanes) first = lanes->Row(x.data(), y, angle, line);
 #endif
-    SwirlPixelsScalar(fast, x.data(), y, angle, first, source, line);
+    SwirlPixelsScalar(fast, x.data(), y, angle, first, source, line, &exact);
     y += fast.frame.sy;
   }
+#if defined(UIANIM_RASTER_SSE2)
+  if (lanes) exact += lanes->Exact();
+  lanes.reset();  // makes the last copies
+#endif
+  if (options.exactCount) *options.exactCount = exact;
   return true;
+}
+
+SwirlPath FastestSwirlPath() {
+  return Avx512Enabled()                   ? SwirlPath::kAvx512
+         : Avx2Enabled()                   ? SwirlPath::kAvx2
+         : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
+                                           : SwirlPath::kScalar;
 }
 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles) {
-  const SwirlPath path = Avx512Enabled()                   ? SwirlPath::kAvx512
-                         : Avx2Enabled()                   ? SwirlPath::kAvx2
-                         : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
-                                                           : SwirlPath::kScalar;
-  SwirlPictureFastOn(path, target, source, width, height, t, angles);
+  SwirlPictureFastOn(FastestSwirlPath(), target, source, width, height, t, angles);
 }

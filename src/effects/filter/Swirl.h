@@ -46,13 +46,18 @@ void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles);
 
-// How a fast run goes, for tests.
+// How a fast run goes, for tests. The fast path decides most sources from a float estimate,
+// passes the pixels it leaves undecided to a double-precision series, and those that the series
+// leaves undecided to the exact sine and cosine.
 struct SwirlFastOptions {
   // Every pixel is written: 0 where no source lies inside (ClearAndSwirlPicture).
   bool clearTarget = false;
-  // Every pixel takes the exact sine and cosine, as the few that the series leaves undecided do.
+  // Every pixel that may have a source takes the exact sine and cosine, as the few that the
+  // estimate and the series leave undecided do.
   bool exactEverywhere = false;
-  // When given, receives the number of pixels that took the exact sine and cosine.
+  // When given, receive the number of pixels that went on to the series and to the exact
+  // functions.
+  uint64_t* seriesCount = nullptr;
   uint64_t* exactCount = nullptr;
 };
 

@@ -189,9 +189,9 @@ TEST(Swirl, FastPathsMatchPlainPathAtFullHd) {
 }
 
 // The vector code decides exactly the pixels that the scalar code decides (the same arithmetic,
-// the same rule), so every path takes the exact functions for the same pixels: at full HD a few
-// per frame, and some on most frames.
-TEST(Swirl, EveryPathLeavesTheSamePixelsToTheExactFunctions) {
+// the same rule), so every path passes the same pixels on to the series and to the exact
+// functions: at full HD under half a percent and a few per frame, and some on most frames.
+TEST(Swirl, EveryPathLeavesTheSamePixelsToTheSeriesAndTheExactFunctions) {
   const int32_t width = 1920, height = 1080;
   const Picture source = VariedPicture(width, height);
   Picture target(source.size());
@@ -199,19 +199,23 @@ TEST(Swirl, EveryPathLeavesTheSamePixelsToTheExactFunctions) {
   angles.Compute(width, height);
   uint64_t total = 0;
   for (float t : AnimationStrengths()) {
-    uint64_t scalar = 0;
+    uint64_t scalarSeries = 0, scalarExact = 0;
     SwirlFastOptions options;
-    options.exactCount = &scalar;
+    options.seriesCount = &scalarSeries;
+    options.exactCount = &scalarExact;
     SwirlPictureFastOn(SwirlPath::kScalar, target.data(), source.data(), width, height, t, &angles,
                        options);
-    EXPECT_LT(scalar, target.size() / 10000) << t;
-    total += scalar;
+    EXPECT_LT(scalarSeries, target.size() / 200) << t;
+    EXPECT_LT(scalarExact, target.size() / 10000) << t;
+    total += scalarExact;
     for (const auto& path : kSwirlPaths) {
-      uint64_t count = 0;
-      options.exactCount = &count;
+      uint64_t series = 0, exact = 0;
+      options.seriesCount = &series;
+      options.exactCount = &exact;
       if (SwirlPictureFastOn(path.path, target.data(), source.data(), width, height, t, &angles,
                              options)) {
-        EXPECT_EQ(count, scalar) << path.name << ", t " << t;
+        EXPECT_EQ(series, scalarSeries) << path.name << ", t " << t;
+        EXPECT_EQ(exact, scalarExact) << path.name << ", t " << t;
       }
     }
   }

@@ -218,14 +218,11 @@ UIANIM_LANES_INLINE void SineCosineOfReduced(const V& x, const V& xl, V& sine, V
 }
 
 // ---------------------------------------------------------------------------------------
-// sin and cos of theta, |theta| <= kQuarterTurnLimit, from the reduction, the series and the
-// quadrant: quadrant n gives sin = (s, c, -s, -c), cos = (c, -s, -c, s) for n mod 4 = 0 .. 3.
-// Angles of magnitude below kTinyAngle come back as (theta, 1), signed zeros included.
-
-UIANIM_LANES_INLINE void SineCosineNear(const double& theta, double& sine, double& cosine) {
-  double shifted, hi, lo, s, c;
-  ReduceQuarterTurns(theta, shifted, hi, lo);
-  SineCosineOfReduced(hi, lo, s, c);
+// sin and cos of theta from s and c, the sine and cosine of theta's remainder after n quarter
+// turns (n in the low bits of shifted, kRoundingShifter + n): sin = (s, c, -s, -c) and
+// cos = (c, -s, -c, s) for n mod 4 = 0 .. 3.
+UIANIM_LANES_INLINE void RotateByQuadrant(const double& shifted, const double& s, const double& c,
+                                          double& sine, double& cosine) {
   uint64_t bits;
   std::memcpy(&bits, &shifted, sizeof bits);
   switch (bits & 3) {
@@ -242,23 +239,40 @@ UIANIM_LANES_INLINE void SineCosineNear(const double& theta, double& sine, doubl
       sine = -c, cosine = s;
       break;
   }
-  if (Magnitude(theta) < kTinyAngle) sine = theta, cosine = 1.0;
 }
 
 template <class V>
-UIANIM_LANES_INLINE void SineCosineNear(const V& theta, V& sine, V& cosine) {
-  using Bits = decltype(theta < theta);
-  V shifted, hi, lo, s, c;
-  ReduceQuarterTurns(theta, shifted, hi, lo);
-  SineCosineOfReduced(hi, lo, s, c);
+UIANIM_LANES_INLINE void RotateByQuadrant(const V& shifted, const V& s, const V& c, V& sine,
+                                          V& cosine) {
+  using Bits = decltype(shifted < shifted);
   const Bits n = (Bits)shifted;
   const Bits signBit = (Bits)Splat<V>(-0.0);
   const Bits swap = (n & 1) != 0;
   const Bits sineSign = ((n & 2) != 0) & signBit;
   const Bits cosineSign = (((n + 1) & 2) != 0) & signBit;
+  sine = (V)((Bits)Select(swap, c, s) ^ sineSign);
+  cosine = (V)((Bits)Select(swap, s, c) ^ cosineSign);
+}
+
+// sin and cos of theta, |theta| <= kQuarterTurnLimit, from the reduction, the series and the
+// quadrant. Angles of magnitude below kTinyAngle come back as (theta, 1), signed zeros included.
+UIANIM_LANES_INLINE void SineCosineNear(const double& theta, double& sine, double& cosine) {
+  double shifted, hi, lo, s, c;
+  ReduceQuarterTurns(theta, shifted, hi, lo);
+  SineCosineOfReduced(hi, lo, s, c);
+  RotateByQuadrant(shifted, s, c, sine, cosine);
+  if (Magnitude(theta) < kTinyAngle) sine = theta, cosine = 1.0;
+}
+
+template <class V>
+UIANIM_LANES_INLINE void SineCosineNear(const V& theta, V& sine, V& cosine) {
+  V shifted, hi, lo, s, c, rotatedSine, rotatedCosine;
+  ReduceQuarterTurns(theta, shifted, hi, lo);
+  SineCosineOfReduced(hi, lo, s, c);
+  RotateByQuadrant(shifted, s, c, rotatedSine, rotatedCosine);
   const auto tiny = Magnitude(theta) < kTinyAngle;
-  sine = Select(tiny, theta, (V)((Bits)Select(swap, c, s) ^ sineSign));
-  cosine = Select(tiny, Splat<V>(1.0), (V)((Bits)Select(swap, s, c) ^ cosineSign));
+  sine = Select(tiny, theta, rotatedSine);
+  cosine = Select(tiny, Splat<V>(1.0), rotatedCosine);
 }
 
 }  // namespace elementary

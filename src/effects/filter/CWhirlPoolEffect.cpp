@@ -17,10 +17,11 @@ float CWhirlPoolEffect::StrengthOf(uint32_t frame, bool show) {
 
 int CWhirlPoolEffect::DrawFrame(AnimationItem& item) {
   const int32_t width = item.width(), height = item.height();
-  ClearPicture(item.pixels(), width, height);
   if (item.show() || item.frame <= 10) {
-    SwirlPicture(item.pixels(), item.snapshot, width, height, StrengthOf(item.frame, item.show()),
-                 &angles);
+    ClearAndSwirlPicture(item.pixels(), item.snapshot, width, height,
+                         StrengthOf(item.frame, item.show()), &angles);
+  } else {
+    ClearPicture(item.pixels(), width, height);
   }
   if (item.frame == static_cast<uint32_t>(frameCount)) item.finished = 1;
   return 1;

@@ -140,28 +140,6 @@ UIANIM_TARGET_AVX512 size_t BuildPairEntriesAvx512(const uint32_t* first, const 
   return k;
 }
 
-// BuildPairEntriesAvx512 of a whole row (count a multiple of 8) that also fills shifted[k] =
-// entries[k + 2] (zeros beyond the row), for the taps that would otherwise read from half a
-// cache line in.
-UIANIM_TARGET_AVX512 void BuildShiftedPairEntriesAvx512(const uint32_t* first,
-                                                        const uint32_t* second, size_t count,
-                                                        PairEntry* entries, PairEntry* shifted) {
-  __m512i previous = _mm512_setzero_si512();  // entries k - 4 .. k - 1
-  for (size_t k = 0; k < count; k += 8) {
-    __m512i low, high;
-    PairEntriesOfEight(first, second, k, &low, &high);
-    _mm512_storeu_si512(entries + k, low);
-    _mm512_storeu_si512(entries + k + 4, high);
-    // Entries k - 2 .. k + 1 and k + 2 .. k + 5: two entries are four 64-bit lanes.
-    if (k) _mm512_storeu_si512(shifted + k - 4, _mm512_alignr_epi64(low, previous, 4));
-    _mm512_storeu_si512(shifted + k, _mm512_alignr_epi64(high, low, 4));
-    previous = high;
-  }
-  if (count) {
-    _mm512_storeu_si512(shifted + count - 4,
-                        _mm512_alignr_epi64(_mm512_setzero_si512(), previous, 4));
-  }
-}
 #endif
 
 void BuildEntries(const uint32_t* first, const uint32_t* second, size_t count, PairEntry* entries) {
@@ -178,15 +156,6 @@ void BuildEntries(const uint32_t* first, const uint32_t* second, size_t count, P
   if (CpuHasAvx2()) return BuildPairEntriesAvx2(first, second, count, entries);
 #endif
   BuildPairEntries(first, second, count, entries);
-}
-
-// The entries of a padded row (count a multiple of 8), and with AVX-512 the shifted copy.
-void BuildRowEntries(const uint32_t* padded, size_t count, PairEntry* entries, PairEntry* shifted) {
-#if defined(UIANIM_FILTER_AVX512)
-  if (shifted) return BuildShiftedPairEntriesAvx512(padded, padded + 1, count, entries, shifted);
-#endif
-  (void)shifted;
-  BuildEntries(padded, padded + 1, count, entries);
 }
 
 // Four sums of four bytes, shifted right by 16, packed into four pixels.
@@ -333,6 +302,123 @@ void Convolve(const Tap* taps, size_t tapCount, size_t first, size_t count, uint
   if (CpuHasAvx2()) return ConvolveAvx2(taps, tapCount, first, count, out);
 #endif
   ConvolveSse2(taps, tapCount, first, count, out);
+}
+
+// The sums of a row's pair entries: out[x] = sum over m < kTaps of entries[x + 2m] . pairs[m],
+// for x < count (a multiple of 8), the entries 64-byte aligned and zero beyond the row. Four blocks
+// of neighbouring outputs at a time: tap m of a block reads the entries that tap m - 1 of the next
+// block's neighbour reads, so the four load the vectors they share once.
+#define UIANIM_UNROLL _Pragma("GCC unroll 32")
+
+// One entry a vector: block b (output x + b) takes entry x + b + 2m.
+template <int kTaps>
+void RowSumsSse2(const PairEntry* entries, const int32_t* pairs, size_t count, uint32_t* out) {
+  constexpr int kVectors = 2 * kTaps + 2;
+  __m128i w[kTaps];
+  UIANIM_UNROLL for (int m = 0; m < kTaps; ++m) w[m] = _mm_set1_epi32(pairs[m]);
+  for (size_t x = 0; x < count; x += 4) {
+    __m128i sum[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                      _mm_setzero_si128()};
+    UIANIM_UNROLL for (int n = 0; n < kVectors; ++n) {
+      const __m128i e = LoadEntry(entries + x + n);
+      UIANIM_UNROLL for (int b = 0; b < 4; ++b) {
+        const int twice = n - b;  // 2m
+        if (twice >= 0 && twice % 2 == 0 && twice / 2 < kTaps) {
+          sum[b] = _mm_add_epi32(sum[b], _mm_madd_epi16(e, w[twice / 2]));
+        }
+      }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), PackSums(sum[0], sum[1], sum[2], sum[3]));
+  }
+}
+
+#if defined(UIANIM_FILTER_AVX2)
+// Two entries a vector: block b (outputs x + 2b, x + 2b + 1) takes vector b + m.
+template <int kTaps>
+UIANIM_TARGET_AVX2 void RowSumsAvx2(const PairEntry* entries, const int32_t* pairs, size_t count,
+                                    uint32_t* out) {
+  constexpr int kVectors = kTaps + 3;
+  __m256i w[kTaps];
+  UIANIM_UNROLL for (int m = 0; m < kTaps; ++m) w[m] = _mm256_set1_epi32(pairs[m]);
+  for (size_t x = 0; x < count; x += 8) {
+    __m256i sum[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                      _mm256_setzero_si256()};
+    UIANIM_UNROLL for (int n = 0; n < kVectors; ++n) {
+      const __m256i e = _mm256_load_si256(reinterpret_cast<const __m256i*>(entries + x + 2 * n));
+      UIANIM_UNROLL for (int b = 0; b < 4; ++b) {
+        const int m = n - b;
+        if (m >= 0 && m < kTaps) sum[b] = _mm256_add_epi32(sum[b], _mm256_madd_epi16(e, w[m]));
+      }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), PackSumsAvx2(sum[0], sum[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), PackSumsAvx2(sum[2], sum[3]));
+  }
+}
+#endif
+
+#if defined(UIANIM_FILTER_AVX512)
+// Four entries a vector: block b (outputs x + 4b .. x + 4b + 3) takes, for even m, the whole
+// vector b + m/2 and, for odd m, the one two entries on, made of two whole vectors by one
+// shuffle (so no load crosses a cache line).
+template <int kTaps>
+UIANIM_TARGET_AVX512 void RowSumsAvx512(const PairEntry* entries, const int32_t* pairs,
+                                        size_t count, uint32_t* out) {
+  constexpr int kVectors = (kTaps - 1) / 2 + 4;  // the whole vectors that even taps take
+  // The packs below leave pixel x + k + 4j at element 4k + j (k, j < 4); this puts it back.
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  __m512i w[kTaps];
+  UIANIM_UNROLL for (int m = 0; m < kTaps; ++m) w[m] = _mm512_set1_epi32(pairs[m]);
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    __m512i sum[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
+                      _mm512_setzero_si512()};
+    __m512i whole = _mm512_load_si512(entries + x);
+    UIANIM_UNROLL for (int n = 0; n < kVectors; ++n) {
+      const bool shifted = 2 * (n - 3) + 1 < kTaps;  // some block takes vector n two entries on
+      const __m512i next = shifted || n + 1 < kVectors
+                               ? _mm512_load_si512(entries + x + 4 * (n + 1))
+                               : _mm512_setzero_si512();
+      const __m512i half = _mm512_alignr_epi64(next, whole, 4);
+      UIANIM_UNROLL for (int b = 0; b < 4; ++b) {
+        const int m = 2 * (n - b);
+        if (m >= 0 && m < kTaps) sum[b] = _mm512_add_epi32(sum[b], _mm512_madd_epi16(whole, w[m]));
+        if (m + 1 >= 0 && m + 1 < kTaps) {
+          sum[b] = _mm512_add_epi32(sum[b], _mm512_madd_epi16(half, w[m + 1]));
+        }
+      }
+      whole = next;
+    }
+    const __m512i low =
+        _mm512_packs_epi32(_mm512_srli_epi32(sum[0], 16), _mm512_srli_epi32(sum[1], 16));
+    const __m512i high =
+        _mm512_packs_epi32(_mm512_srli_epi32(sum[2], 16), _mm512_srli_epi32(sum[3], 16));
+    _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(order, _mm512_packus_epi16(low, high)));
+  }
+  if (x < count) RowSumsAvx2<kTaps>(entries + x, pairs, count - x, out + x);
+}
+#endif
+
+template <int kTaps>
+void RowSumsOf(const PairEntry* entries, const int32_t* pairs, size_t count, uint32_t* out) {
+#if defined(UIANIM_FILTER_AVX512)
+  if (CpuHasAvx512()) return RowSumsAvx512<kTaps>(entries, pairs, count, out);
+#endif
+#if defined(UIANIM_FILTER_AVX2)
+  if (CpuHasAvx2()) return RowSumsAvx2<kTaps>(entries, pairs, count, out);
+#endif
+  RowSumsSse2<kTaps>(entries, pairs, count, out);
+}
+
+// RowSumsOf for the radii up to 9 (the blur effect's); false for others.
+bool RowSums(const PairEntry* entries, const std::vector<int32_t>& pairs, size_t count,
+             uint32_t* out) {
+  using Sums = void (*)(const PairEntry*, const int32_t*, size_t, uint32_t*);
+  static constexpr Sums kSums[] = {RowSumsOf<1>, RowSumsOf<2>, RowSumsOf<3>, RowSumsOf<4>,
+                                   RowSumsOf<5>, RowSumsOf<6>, RowSumsOf<7>, RowSumsOf<8>,
+                                   RowSumsOf<9>, RowSumsOf<10>};
+  if (pairs.empty() || pairs.size() > sizeof kSums / sizeof kSums[0]) return false;
+  kSums[pairs.size() - 1](entries, pairs.data(), count, out);
+  return true;
 }
 
 // colour x alpha / 255 for the colour bytes of four pixels; 255 stands in for the alpha byte's
@@ -517,25 +603,23 @@ class FastBlur {
   void HorizontalRows() {
     const size_t stride = RoundUpToBlock(static_cast<size_t>(width));
     const size_t r = static_cast<size_t>(radius);
-    // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry read.
-    std::vector<uint32_t> padded(RoundUpToBlock(stride + 2 * r) + 4, 0);
-    const size_t entryCount = RoundUpToBlock(stride + 2 * r);
-    // Tap m reads the entries from 2m on. For odd m the AVX-512 sums would read from half a
-    // cache line in; they read a copy that starts two entries later instead, in whole lines.
-    const bool wide = CpuHasAvx512();
-    PairEntries entries, shifted;
-    entries.Assign(entryCount);
-    if (wide) shifted.Assign(entryCount);
+    // padded[r + x] = row[x]; zeros on both sides, enough for every pair entry built. The sums
+    // read a few entries beyond those built: they stay zero.
+    const size_t entryCount = RoundUpToBlock(stride + 2 * r + 4);
+    std::vector<uint32_t> padded(entryCount + kBlock, 0);
+    PairEntries entries;
+    entries.Assign(entryCount + kBlock);
     out.resize(stride);
+    // Without the shared sums (radii beyond 9), tap m reads the entries from 2m on.
     taps.resize(r + 1);
-    for (size_t m = 0; m <= r; ++m) {
-      taps[m] = {wide && m % 2 ? shifted.data() + 2 * m - 2 : entries.data() + 2 * m, weights[m]};
-    }
+    for (size_t m = 0; m <= r; ++m) taps[m] = {entries.data() + 2 * m, weights[m]};
     for (int32_t y = 0; y < height; ++y) {
       uint32_t* line = Row(y);
       std::memcpy(padded.data() + r, line, static_cast<size_t>(width) * 4);
-      BuildRowEntries(padded.data(), entryCount, entries.data(), wide ? shifted.data() : nullptr);
-      Convolve(taps.data(), taps.size(), 0, stride, out.data());
+      BuildEntries(padded.data(), padded.data() + 1, entryCount, entries.data());
+      if (!RowSums(entries.data(), weights, stride, out.data())) {
+        Convolve(taps.data(), taps.size(), 0, stride, out.data());
+      }
       Unpremultiply(out.data(), line, width);
     }
   }

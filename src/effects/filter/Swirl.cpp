@@ -10,11 +10,8 @@ namespace {
 // Copies the source pixel at polar (radius, cos, sin) into *target if it lies in the picture.
 void CopySwirlSource(const SwirlFrame& frame, float radius, double cosine, double sine,
                      const uint32_t* source, uint32_t* target) {
-  const float u = static_cast<float>(radius * cosine);
-  const float v = static_cast<float>(radius * sine);
-  const int32_t column = SwirlPixel(u, frame.cx), row = SwirlPixel(v, frame.cy);
-  if (column < 0 || column >= frame.width || row < 0 || row >= frame.height) return;
-  *target = source[static_cast<size_t>(row) * frame.width + column];
+  size_t index;
+  if (SwirlSourceAt(frame, radius, cosine, sine, &index)) *target = source[index];
 }
 
 }  // namespace
@@ -71,4 +68,16 @@ int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_
     SwirlPicturePlain(target, source, width, height, t);
   }
   return 1;
+}
+
+void ClearAndSwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                          float t, const SwirlAngles* angles) {
+  if (FastPathsEnabled()) {
+    SwirlFastOptions options;
+    options.clearTarget = true;
+    SwirlPictureFastOn(FastestSwirlPath(), target, source, width, height, t, angles, options);
+  } else {
+    ClearPicture(target, width, height);
+    SwirlPicturePlain(target, source, width, height, t);
+  }
 }

@@ -34,6 +34,11 @@ class SwirlAngles {
 int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height, float t,
                  const SwirlAngles* angles = nullptr);
 
+// The whirlpool's frame: the width x height target cleared to 0, then SwirlPicture. The fast
+// path writes every pixel once.
+void ClearAndSwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                          float t, const SwirlAngles* angles);
+
 // The plain and the fast implementation, for tests; SwirlPicture picks one by
 // FastPathsEnabled().
 void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
@@ -41,11 +46,29 @@ void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles);
 
+// How a fast run goes, for tests. The fast path decides most sources from a float estimate,
+// passes the pixels it leaves undecided to a double-precision series, and those that the series
+// leaves undecided to the exact sine and cosine.
+struct SwirlFastOptions {
+  // Every pixel is written: 0 where no source lies inside (ClearAndSwirlPicture).
+  bool clearTarget = false;
+  // Every pixel that may have a source takes the exact sine and cosine, as the few that the
+  // estimate and the series leave undecided do.
+  bool exactEverywhere = false;
+  // When given, receive the number of pixels that went on to the series and to the exact
+  // functions.
+  uint64_t* seriesCount = nullptr;
+  uint64_t* exactCount = nullptr;
+};
+
 // The implementations of the fast path; SwirlPictureFast runs the best one the processor has
-// (AVX2 where it is enabled, else SSE2 on x86, else scalar). SwirlPictureFastOn runs the one
-// named, for tests, and returns false (doing nothing) when the build or the processor lacks it.
+// (AVX-512, else AVX2 where it is enabled, else SSE2 on x86, else scalar). SwirlPictureFastOn
+// runs the one named, for tests, and returns false (doing nothing) when the build or the
+// processor lacks it.
 enum class SwirlPath { kScalar, kSse2, kAvx2, kAvx512 };
+SwirlPath FastestSwirlPath();
 bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
-                        int32_t height, float t, const SwirlAngles* angles);
+                        int32_t height, float t, const SwirlAngles* angles,
+                        const SwirlFastOptions& options = {});
 
 #endif  // UIANIM_EFFECTS_FILTER_SWIRL_H

@@ -1,15 +1,19 @@
-// The fast whirlpool. Per pixel it does what the plain mapping does, with savings that keep
-// every byte:
+// The fast whirlpool. Per pixel it finds the source pixel that the plain mapping finds, with
+// savings that keep every byte:
 //   - the arctangents come from a table computed once per picture (SwirlAngles);
-//   - a pixel whose stretched radius Mf is beyond SourceReach has its source outside the
-//     picture at every angle, so it is skipped before the sine and cosine;
-//   - blocks of pixels go through the mapping in the lanes of a vector of doubles, two with
-//     SSE2, four with AVX2 and eight with AVX-512. IEEE +, -, x, / and square root give the same
-//     bits in vector lanes as in scalar code, no operation is fused, the sine and cosine are the
-//     library's own in every lane (SineAndCosineLanes), and the float roundings are made by
-//     converting each lane to float and back. The float sums and products of the pixel coordinates
-//     are formed in double and then rounded to float, which gives the float result exactly: a
-//     double holds more than twice a float's precision, so the double rounding is innocuous.
+//   - the source is first decided from a float estimate with a proven error bound
+//     (SwirlEstimate.h), in the lanes of a vector of floats: four with SSE2, eight with AVX2,
+//     sixteen with AVX-512. Float +, -, x, / and square root give the same bits in vector lanes
+//     as in scalar code and no operation is fused, so every path decides alike;
+//   - a pixel whose estimated radius is beyond SourceReach has its source outside the picture
+//     at every angle;
+//   - the few pixels that the estimate leaves undecided take the mapping's own Mf and theta and
+//     a double-precision series, again with a proven bound (SwirlTrig.h), and the very few
+//     that this leaves undecided take the library's exact sine and cosine, as the plain path
+//     does. Those compute the same bits on every build, so the result is the plain one by
+//     construction;
+//   - with clearTarget (ClearAndSwirlPicture) the clear of the frame is part of the pass, which
+//     writes every pixel once.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,7 +22,9 @@
 
 #include "effects/filter/SimdSupport.h"
 #include "effects/filter/Swirl.h"
+#include "effects/filter/SwirlEstimate.h"
 #include "effects/filter/SwirlMapping.h"
+#include "effects/filter/SwirlTrig.h"
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryMath.h"
 #include "raster/Raster.h"
@@ -41,502 +47,461 @@ float SourceReach(int32_t width, int32_t height) {
 // What the fast path keeps fixed over one picture and strength.
 struct SwirlFastFrame {
   SwirlFrame frame;
-  float reach;
+  float reach;          // of the mapping's Mf
+  float estimateReach;  // of the estimate's M, within 5 x 2^-24 of M_E: beyond it, Mf > reach
+  bool decide;          // the estimate and the series decide; else every pixel takes the exact
+  bool clear;           // pixels without a source are written 0
 };
 
-SwirlFastFrame MakeSwirlFastFrame(int32_t width, int32_t height, float t) {
-  return {MakeSwirlFrame(width, height, t), SourceReach(width, height)};
+SwirlFastFrame MakeSwirlFastFrame(int32_t width, int32_t height, float t,
+                                  const SwirlFastOptions& options) {
+  const bool decide =
+      !options.exactEverywhere && width <= kSwirlSeriesMaxSide && height <= kSwirlSeriesMaxSide;
+  const float reach = SourceReach(width, height);
+  return {MakeSwirlFrame(width, height, t), reach, static_cast<float>(reach * (1 + 0x1p-18)),
+          decide, options.clearTarget};
 }
 
-// The source index of the target pixel at (x, y) whose arctangent is angle; false when the
+// The pixels that went on from the estimate to the series, and from there to the exact
+// functions.
+struct SwirlCounts {
+  uint64_t series = 0, exact = 0;
+};
+
+// The source index of the target pixel at (x, y) whose arctangent is angle, from the mapping's
+// own Mf and theta: the series where it decides, the exact functions elsewhere; false when the
 // source lies outside the picture.
-bool SwirlSourceIndex(const SwirlFastFrame& fast, float x, float y, float angle, size_t* index) {
+bool SeriesSourceIndex(const SwirlFastFrame& fast, float x, float y, float angle, size_t* index,
+                       SwirlCounts& counts) {
   const SwirlFrame& frame = fast.frame;
   const SwirlPolar polar = SwirlSourcePolar(frame, x, y, angle);
   if (!(polar.radius <= fast.reach)) return false;
+  if (fast.decide) {
+    ++counts.series;
+    const SwirlSource decided = DecideSwirlSource(frame, polar.radius, polar.angle, index);
+    if (decided != SwirlSource::kUndecided) return decided == SwirlSource::kInside;
+  }
+  ++counts.exact;
   const SineCosine turn = SineAndCosine(polar.angle);
-  const int32_t column = SwirlPixel(static_cast<float>(polar.radius * turn.cosine), frame.cx);
-  const int32_t row = SwirlPixel(static_cast<float>(polar.radius * turn.sine), frame.cy);
-  if (column < 0 || column >= frame.width || row < 0 || row >= frame.height) return false;
-  *index = static_cast<size_t>(row) * frame.width + column;
-  return true;
+  return SwirlSourceAt(frame, polar.radius, turn.cosine, turn.sine, index);
 }
 
-void SwirlPixelsScalar(const SwirlFastFrame& fast, const float* x, float y, const float* angle,
-                       int32_t first, const uint32_t* source, uint32_t* line) {
+// The same from the start: the estimate first.
+bool SwirlSourceIndex(const SwirlFastFrame& fast, const SwirlRowEstimate& row, float x, float angle,
+                      size_t* index, SwirlCounts& counts) {
+  const SwirlEstimatePolar polar = EstimateSwirlPolar(row, x, angle);
+  if (!(polar.radius <= fast.estimateReach)) return false;
+  if (fast.decide) {
+    const SwirlSource decided = EstimateSwirlSource(row, polar, index);
+    if (decided != SwirlSource::kUndecided) return decided == SwirlSource::kInside;
+  }
+  return SeriesSourceIndex(fast, x, row.y, angle, index, counts);
+}
+
+void SwirlPixelsScalar(const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x,
+                       const float* angle, int32_t first, const uint32_t* source, uint32_t* line,
+                       SwirlCounts& counts) {
   for (int32_t j = first; j < fast.frame.width; ++j) {
     size_t index;
-    if (SwirlSourceIndex(fast, x[j], y, angle[j], &index)) line[j] = source[index];
+    if (SwirlSourceIndex(fast, row, x[j], angle[j], &index, counts)) {
+      line[j] = source[index];
+    } else if (fast.clear) {
+      line[j] = 0;
+    }
   }
 }
 
 #if defined(UIANIM_RASTER_SSE2)
-// The templates below take a vector type V of two or four doubles; they use only operations
-// that every x86 target has, so that they can be inlined into the AVX2 functions. Returning a
-// vector by value from them draws GCC's note on the vector ABI (given for the whole file, at
-// its end), which concerns only functions called across objects; these are all inlined.
+// The vector types of the lanes below return from inline functions only; GCC's note on the
+// vector ABI concerns functions called across objects.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-typedef double TwoLanes __attribute__((vector_size(16)));    // SSE2
-typedef double FourLanes __attribute__((vector_size(32)));   // AVX2
-typedef double EightLanes __attribute__((vector_size(64)));  // AVX-512
-constexpr size_t kMostLanes = 8;
+constexpr size_t kMostLanes = 16;
 
-template <class V>
-constexpr size_t kLanes = sizeof(V) / sizeof(double);
-
-// The work of up to kChunkBlocks blocks of lanes of a row, done in passes over them: each pass
-// is a loop whose chains of dependent operations are short enough for neighbouring blocks to
-// overlap, and the scratch stays in the first-level cache.
-constexpr size_t kChunkBlocks = 64;
+// Up to kChunkBlocks blocks of lanes of a row are estimated at a time; their copies are made
+// one chunk later: their sources are prefetched when their indices are known, and arrive while
+// the next chunk is estimated.
+constexpr size_t kChunkBlocks = 32;
 constexpr size_t kChunkPixels = kChunkBlocks * kMostLanes;
 
-struct SwirlChunk {
-  size_t blocks = 0;
-  double angle[kChunkPixels];   // theta
-  double sine[kChunkPixels];    // sin theta
-  double cosine[kChunkPixels];  // cos theta
-  double radius[kChunkPixels];  // Mf
-  // Per block, nonzero when its Mf and theta were computed (the generic passes: the lanes
-  // with Mf within the reach; the AVX2 and AVX-512 ones test the lanes when indexing). The
-  // angles of the other blocks are 0, so that the sine and cosine may take them along.
-  uint8_t live[kChunkBlocks];
-  // Per block, nonzero when every angle lies within the quarter-turn reduction's range, so that
-  // SineAndCosineLanes needs no lane by lane fallback there (set by the AVX2 and AVX-512 passes).
-  uint8_t near[kChunkBlocks];
-};
-
-// The copies that one chunk owes, made one chunk later: its sources are prefetched when their
-// indices are known, and arrive while the next chunk is computed.
 struct SwirlCopies {
   uint32_t* line = nullptr;
   size_t blocks = 0;
-  uint32_t index[kChunkPixels];
-  uint8_t lanes[kChunkBlocks];  // per block, the lanes written
+  uint32_t index[kChunkPixels];    // the source of each lane written, 0 in the others
+  uint16_t lanes[kChunkBlocks];    // per block, the lanes written
+  uint16_t pending[kChunkBlocks];  // per block, the lanes the estimate left undecided
+  // The estimate's scratch: per block, nonzero when some lane may lie within the reach; per
+  // lane, M, theta and the series' sine and cosine.
+  uint8_t live[kChunkBlocks];
+  float radius[kChunkPixels], angle[kChunkPixels], sine[kChunkPixels], cosine[kChunkPixels];
 };
 
-inline void SquareRoot(const TwoLanes& value, TwoLanes& root) {
-  root = _mm_sqrt_pd(value);
-}
-
-template <class V>
-UIANIM_LANES_INLINE void Load(const double* from, V& value) {
-  std::memcpy(&value, from, sizeof value);
-}
-
-template <class V>
-UIANIM_LANES_INLINE void Store(const V& value, double* to) {
-  std::memcpy(to, &value, sizeof value);
-}
-
-// The floats from[0 .. lanes) widened to double.
-template <class V>
-UIANIM_LANES_INLINE void LoadWidened(const float* from, V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  Floats floats;
-  std::memcpy(&floats, from, sizeof floats);
-  value = __builtin_convertvector(floats, V);
-}
-
-// Every lane rounded to float (and widened back).
-template <class V>
-UIANIM_LANES_INLINE V RoundedToFloat(const V& value) {
-  typedef float Floats __attribute__((vector_size(sizeof(V) / 2)));
-  return __builtin_convertvector(__builtin_convertvector(value, Floats), V);
-}
-
-// The nearest integer, halves to even, of every lane below 2^51 in magnitude; larger values,
-// infinities and NaNs stay outside every pixel range.
-template <class V>
-UIANIM_LANES_INLINE V NearestEven(const V& value) {
-  return (value + elementary::kRoundingShifter) - elementary::kRoundingShifter;
-}
-
-// Bit `lane` set for every lane where mask holds.
-template <class Mask>
-UIANIM_LANES_INLINE int LaneBits(const Mask& mask) {
-  int bits = 0;
-  for (size_t lane = 0; lane < sizeof(Mask) / sizeof(mask[0]); ++lane) {
-    bits |= (mask[lane] != 0) << lane;
-  }
-  return bits;
-}
-
-// Pass 1: Mf and theta, and which lanes are live, as SwirlSourcePolar forms them. A block all of
-// whose lanes are provably beyond the reach is marked so before the divisions and the root.
-//
-// The estimate (1 - q t) x (1 / (1 - t)), squared, times q, is J^2 q within 2^-50 relative;
-// Mf^2 is J^2 q within 2^-21 (x' is rounded to float, M to float). So an estimate beyond
-// reach^2 x (1 + 2^-16) means Mf beyond the reach.
-template <class V>
-UIANIM_LANES_INLINE void PolarPass(const SwirlFastFrame& fast, const float* x, float y,
-                                   const float* angle, SwirlChunk& chunk) {
-  const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
-  const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
-  const double yWide = y, yy = yWide * yWide;
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    const size_t j = block * kLanes<V>;
-    V xWide;
-    LoadWidened(x + j, xWide);
-    const V q = xWide * xWide + yy;
-    const V numerator = 1.0 - q * t;
-    const V stretchEstimate = numerator * inverse;
-    chunk.near[block] = 0;
-    if (!LaneBits(stretchEstimate * stretchEstimate * q <= reachSquared)) {
-      chunk.live[block] = 0;
-      Store(elementary::Splat<V>(0.0), chunk.angle + j);
-      continue;
-    }
-    const V stretch = numerator / oneMinusT;
-    const V xStretched = RoundedToFloat(stretch * xWide);
-    const V yStretched = stretch * yWide;
-    V radius, turnedFrom;
-    SquareRoot(xStretched * xStretched + yStretched * yStretched, radius);
-    const V radiusFloat = RoundedToFloat(radius);
-    LoadWidened(angle + j, turnedFrom);
-    Store(radiusFloat, chunk.radius + j);
-    Store(turnedFrom + t / radius, chunk.angle + j);
-    chunk.live[block] = static_cast<uint8_t>(LaneBits(radiusFloat <= reach));
-  }
-}
-
-// Pass 2: the sine and cosine of the live blocks, two blocks at a time: their long chains of
-// dependent operations are independent, and the processor overlaps them.
-template <class V>
-UIANIM_LANES_INLINE void SineCosinePass(SwirlChunk& chunk) {
-  size_t block = 0;
-  for (; block + 2 <= chunk.blocks; block += 2) {
-    if (!(chunk.live[block] | chunk.live[block + 1])) continue;
-    const size_t j = block * kLanes<V>, k = j + kLanes<V>;
-    V theta0, theta1, sine0, sine1, cosine0, cosine1;
-    Load(chunk.angle + j, theta0);
-    Load(chunk.angle + k, theta1);
-    if (chunk.near[block] & chunk.near[block + 1]) {
-      // SineAndCosineLanes without its lane by lane test for angles beyond the reduction.
-      elementary::SineCosineNear(theta0, sine0, cosine0);
-      elementary::SineCosineNear(theta1, sine1, cosine1);
-    } else {
-      SineAndCosineLanes(theta0, sine0, cosine0);
-      SineAndCosineLanes(theta1, sine1, cosine1);
-    }
-    Store(sine0, chunk.sine + j);
-    Store(cosine0, chunk.cosine + j);
-    Store(sine1, chunk.sine + k);
-    Store(cosine1, chunk.cosine + k);
-  }
-  if (block < chunk.blocks && chunk.live[block]) {
-    const size_t j = block * kLanes<V>;
-    V theta, sine, cosine;
-    Load(chunk.angle + j, theta);
-    SineAndCosineLanes(theta, sine, cosine);
-    Store(sine, chunk.sine + j);
-    Store(cosine, chunk.cosine + j);
-  }
-}
-
-// The pixel coordinate SwirlPixel gives for the normalised coordinate u (a float).
-template <class V>
-UIANIM_LANES_INLINE V PixelOf(const V& u, double centre) {
-  return NearestEven(RoundedToFloat(RoundedToFloat(u + 1.0) * centre));
-}
-
-// Pass 3: U and V of the live blocks, and the indices of the sources that lie inside.
-template <class V>
-UIANIM_LANES_INLINE void IndexPass(const SwirlFrame& frame, const SwirlChunk& chunk,
-                                   const uint32_t* source, SwirlCopies& copies) {
-  const double width = frame.width, height = frame.height;
-  copies.blocks = chunk.blocks;
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    copies.lanes[block] = 0;
-    if (!chunk.live[block]) continue;
-    const size_t j = block * kLanes<V>;
-    V radius, cosine, sine;
-    Load(chunk.radius + j, radius);
-    Load(chunk.cosine + j, cosine);
-    Load(chunk.sine + j, sine);
-    const V column = PixelOf(RoundedToFloat(radius * cosine), frame.cx);
-    const V row = PixelOf(RoundedToFloat(radius * sine), frame.cy);
-    const int lanes = LaneBits((column >= 0) & (column < width) & (row >= 0) & (row < height)) &
-                      chunk.live[block];
-    if (!lanes) continue;
-    // Exact: the picture has fewer than 2^31 pixels.
-    const V index = row * width + column;
-    for (size_t lane = 0; lane < kLanes<V>; ++lane) {
-      if (!(lanes >> lane & 1)) continue;
-      copies.index[j + lane] = static_cast<uint32_t>(index[lane]);
-      __builtin_prefetch(source + copies.index[j + lane]);
-    }
-    copies.lanes[block] = static_cast<uint8_t>(lanes);
-  }
-}
-
-template <class V>
-void MakeCopies(const SwirlCopies& copies, const uint32_t* source) {
+// The lanes that the estimate left undecided, through SeriesSourceIndex: a loop of their own,
+// whose calls the processor overlaps.
+void DecidePending(const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x,
+                   const float* angle, size_t lanes, const uint32_t* source, SwirlCopies& copies,
+                   SwirlCounts& counts) {
   for (size_t block = 0; block < copies.blocks; ++block) {
-    const int lanes = copies.lanes[block];
-    for (size_t lane = 0, j = block * kLanes<V>; lane < kLanes<V>; ++lane, ++j) {
-      if (lanes >> lane & 1) copies.line[j] = source[copies.index[j]];
+    for (unsigned pending = copies.pending[block]; pending; pending &= pending - 1) {
+      const unsigned lane = static_cast<unsigned>(__builtin_ctz(pending));
+      const size_t j = block * lanes + lane;
+      size_t index;
+      if (!SeriesSourceIndex(fast, x[j], row.y, angle[j], &index, counts)) continue;
+      copies.index[j] = static_cast<uint32_t>(index);
+      copies.lanes[block] = static_cast<uint16_t>(copies.lanes[block] | 1u << lane);
+      __builtin_prefetch(source + index);
     }
   }
 }
 
-// The three passes over one chunk, for each instruction set.
-using ChunkPasses = void (*)(const SwirlFastFrame& fast, const float* x, float y,
-                             const float* angle, SwirlChunk& chunk, const uint32_t* source,
-                             SwirlCopies& copies);
+// The lane operations of each instruction set that the vectors' own arithmetic does not give,
+// written with intrinsics. They take and give vectors by reference, so that no vector crosses a
+// function boundary outside code compiled for its instruction set.
+//   Stretch: J = float(fl(1 - q t) x inverse) with q = x^2 + y^2, in double as the estimate
+//     forms it.
+//   Nearest: each lane rounded to an integer, halves to even (the processor's conversion).
+//   Bits: bit `lane` set where the lane of a comparison result holds.
+//   CopyBlock: the lanes whose bits are set take source[index[lane]]; with kClear the others
+//     become 0.
+struct Sse2Lanes {
+  using Vector = __m128;
+  using Ints = decltype(Vector{} < Vector{});
+  static constexpr size_t kCount = 4;
+  static void Load(const float* from, Vector& r) { r = _mm_loadu_ps(from); }
+  static void Sqrt(const Vector& a, Vector& r) { r = _mm_sqrt_ps(a); }
+  // The stretch of two lanes, in the low half of r.
+  static void StretchHalf(const __m128d& x, const SwirlRowEstimate& row, __m128& r) {
+    const __m128d q = _mm_add_pd(_mm_mul_pd(x, x), _mm_set1_pd(row.yy));
+    const __m128d n = _mm_sub_pd(_mm_set1_pd(1.0), _mm_mul_pd(q, _mm_set1_pd(row.frame.strength)));
+    r = _mm_cvtpd_ps(_mm_mul_pd(n, _mm_set1_pd(row.inverse)));
+  }
+  static void Stretch(const Vector& x, const SwirlRowEstimate& row, Vector& r) {
+    __m128 low, high;
+    StretchHalf(_mm_cvtps_pd(x), row, low);
+    StretchHalf(_mm_cvtps_pd(_mm_movehl_ps(x, x)), row, high);
+    r = _mm_movelh_ps(low, high);
+  }
+  static void Nearest(const Vector& a, Ints& r) { r = (Ints)_mm_cvtps_epi32(a); }
+  static void Greater(const Vector& a, const Vector& b, Ints& r) { r = (Ints)_mm_cmpgt_ps(a, b); }
+  static void Same(const Ints& a, const Ints& b, Ints& r) {
+    r = (Ints)_mm_cmpeq_epi32((__m128i)a, (__m128i)b);
+  }
+  static void Below(const Ints& a, const Ints& limit, Ints& r) {
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    r = (Ints)_mm_cmplt_epi32(_mm_xor_si128((__m128i)a, sign), _mm_xor_si128((__m128i)limit, sign));
+  }
+  static int Bits(const Ints& mask) { return _mm_movemask_ps((__m128)mask); }
+  template <bool kClear>
+  static void CopyBlock(unsigned lanes, const uint32_t* index, const uint32_t* source,
+                        uint32_t* line) {
+    for (size_t lane = 0; lane < kCount; ++lane) {
+      if (lanes >> lane & 1) {
+        line[lane] = source[index[lane]];
+      } else if (kClear) {
+        line[lane] = 0;
+      }
+    }
+  }
+};
 
-void ChunkSse2(const SwirlFastFrame& fast, const float* x, float y, const float* angle,
-               SwirlChunk& chunk, const uint32_t* source, SwirlCopies& copies) {
-  PolarPass<TwoLanes>(fast, x, y, angle, chunk);
-  SineCosinePass<TwoLanes>(chunk);
-  IndexPass<TwoLanes>(fast.frame, chunk, source, copies);
-}
-
-// The polar and index passes for AVX2 and AVX-512, written with intrinsics: the lane masks
-// come from one movemask instead of lane by lane, and the float roundings and the indices are
-// converted in whole vectors. Each step is the operation that PolarPass and IndexPass make, in
-// the same order. The lane operations take and give vectors by reference (r = a op b), so that
-// no vector crosses a function boundary outside code compiled for its instruction set.
 #if defined(UIANIM_RASTER_AVX2)
 struct Avx2Lanes {
-  using Vector = __m256d;
-  static constexpr size_t kCount = 4;
-  UIANIM_RASTER_TARGET_AVX2 static void Set(double value, Vector& r) { r = _mm256_set1_pd(value); }
-  UIANIM_RASTER_TARGET_AVX2 static void Load(const double* from, Vector& r) {
-    r = _mm256_loadu_pd(from);
+  using Vector = __m256;
+  using Ints = decltype(Vector{} < Vector{});
+  static constexpr size_t kCount = 8;
+  UIANIM_RASTER_TARGET_AVX2 static void Load(const float* from, Vector& r) {
+    r = _mm256_loadu_ps(from);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Store(const Vector& a, double* to) {
-    _mm256_storeu_pd(to, a);
+  UIANIM_RASTER_TARGET_AVX2 static void Sqrt(const Vector& a, Vector& r) { r = _mm256_sqrt_ps(a); }
+  UIANIM_RASTER_TARGET_AVX2 static void StretchHalf(const __m128& x, const SwirlRowEstimate& row,
+                                                    __m128& r) {
+    const __m256d wide = _mm256_cvtps_pd(x);
+    const __m256d q = _mm256_add_pd(_mm256_mul_pd(wide, wide), _mm256_set1_pd(row.yy));
+    const __m256d n =
+        _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(q, _mm256_set1_pd(row.frame.strength)));
+    r = _mm256_cvtpd_ps(_mm256_mul_pd(n, _mm256_set1_pd(row.inverse)));
   }
-  UIANIM_RASTER_TARGET_AVX2 static void LoadFloats(const float* from, Vector& r) {
-    r = _mm256_cvtps_pd(_mm_loadu_ps(from));
+  UIANIM_RASTER_TARGET_AVX2 static void Stretch(const Vector& x, const SwirlRowEstimate& row,
+                                                Vector& r) {
+    __m128 low, high;
+    StretchHalf(_mm256_castps256_ps128(x), row, low);
+    StretchHalf(_mm256_extractf128_ps(x, 1), row, high);
+    r = _mm256_setr_m128(low, high);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void RoundToFloat(const Vector& a, Vector& r) {
-    r = _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
+  UIANIM_RASTER_TARGET_AVX2 static void Nearest(const Vector& a, Ints& r) {
+    r = (Ints)_mm256_cvtps_epi32(a);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Add(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm256_add_pd(a, b);
+  UIANIM_RASTER_TARGET_AVX2 static void Greater(const Vector& a, const Vector& b, Ints& r) {
+    r = (Ints)_mm256_cmp_ps(a, b, _CMP_GT_OQ);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Sub(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm256_sub_pd(a, b);
+  UIANIM_RASTER_TARGET_AVX2 static void Same(const Ints& a, const Ints& b, Ints& r) {
+    r = (Ints)_mm256_cmpeq_epi32((__m256i)a, (__m256i)b);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Mul(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm256_mul_pd(a, b);
+  // a < limit (limit >= 1) as a <= limit - 1: the unsigned minimum of a and limit - 1 is a.
+  UIANIM_RASTER_TARGET_AVX2 static void Below(const Ints& a, const Ints& limit, Ints& r) {
+    const __m256i last = _mm256_sub_epi32((__m256i)limit, _mm256_set1_epi32(1));
+    r = (Ints)_mm256_cmpeq_epi32(_mm256_min_epu32((__m256i)a, last), (__m256i)a);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Div(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm256_div_pd(a, b);
+  UIANIM_RASTER_TARGET_AVX2 static int Bits(const Ints& mask) {
+    return _mm256_movemask_ps((__m256)mask);
   }
-  UIANIM_RASTER_TARGET_AVX2 static void Sqrt(const Vector& a, Vector& r) { r = _mm256_sqrt_pd(a); }
-  // Bit per lane where a <= b (false for NaNs), where |a| <= b, where lower <= a < upper.
-  UIANIM_RASTER_TARGET_AVX2 static int AtMost(const Vector& a, const Vector& b) {
-    return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ));
-  }
-  UIANIM_RASTER_TARGET_AVX2 static int MagnitudeAtMost(const Vector& a, const Vector& b) {
-    return _mm256_movemask_pd(
-        _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), b, _CMP_LE_OQ));
-  }
-  UIANIM_RASTER_TARGET_AVX2 static int Within(const Vector& a, const Vector& lower,
-                                              const Vector& upper) {
-    return _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_cmp_pd(a, lower, _CMP_GE_OQ), _mm256_cmp_pd(a, upper, _CMP_LT_OQ)));
-  }
-  // The lanes, exact integers below 2^31 where they are used, as int32 into to[0 .. 4).
-  UIANIM_RASTER_TARGET_AVX2 static void StoreIndices(const Vector& a, uint32_t* to) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_cvttpd_epi32(a));
+  template <bool kClear>
+  UIANIM_RASTER_TARGET_AVX2 static void CopyBlock(unsigned lanes, const uint32_t* index,
+                                                  const uint32_t* source, uint32_t* line) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), bits), bits);
+    const __m256i pixels = _mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int*>(source),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index)), mask, 4);
+    if (kClear) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), pixels);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(line), mask, pixels);
+    }
   }
 };
 #endif
 
 #if defined(UIANIM_RASTER_AVX512)
 struct Avx512Lanes {
-  using Vector = __m512d;
-  static constexpr size_t kCount = 8;
-  UIANIM_RASTER_TARGET_AVX512 static void Set(double value, Vector& r) {
-    r = _mm512_set1_pd(value);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Load(const double* from, Vector& r) {
-    r = _mm512_loadu_pd(from);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Store(const Vector& a, double* to) {
-    _mm512_storeu_pd(to, a);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void LoadFloats(const float* from, Vector& r) {
-    r = _mm512_cvtps_pd(_mm256_loadu_ps(from));
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void RoundToFloat(const Vector& a, Vector& r) {
-    r = _mm512_cvtps_pd(_mm512_cvtpd_ps(a));
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Add(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm512_add_pd(a, b);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Sub(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm512_sub_pd(a, b);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Mul(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm512_mul_pd(a, b);
-  }
-  UIANIM_RASTER_TARGET_AVX512 static void Div(const Vector& a, const Vector& b, Vector& r) {
-    r = _mm512_div_pd(a, b);
+  using Vector = __m512;
+  using Ints = decltype(Vector{} < Vector{});
+  static constexpr size_t kCount = 16;
+  UIANIM_RASTER_TARGET_AVX512 static void Load(const float* from, Vector& r) {
+    r = _mm512_loadu_ps(from);
   }
   UIANIM_RASTER_TARGET_AVX512 static void Sqrt(const Vector& a, Vector& r) {
-    r = _mm512_sqrt_pd(a);
+    r = _mm512_sqrt_ps(a);
   }
-  UIANIM_RASTER_TARGET_AVX512 static int AtMost(const Vector& a, const Vector& b) {
-    return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ);
+  UIANIM_RASTER_TARGET_AVX512 static void StretchHalf(const __m256& x, const SwirlRowEstimate& row,
+                                                      __m256& r) {
+    const __m512d wide = _mm512_cvtps_pd(x);
+    const __m512d q = _mm512_add_pd(_mm512_mul_pd(wide, wide), _mm512_set1_pd(row.yy));
+    const __m512d n =
+        _mm512_sub_pd(_mm512_set1_pd(1.0), _mm512_mul_pd(q, _mm512_set1_pd(row.frame.strength)));
+    r = _mm512_cvtpd_ps(_mm512_mul_pd(n, _mm512_set1_pd(row.inverse)));
   }
-  UIANIM_RASTER_TARGET_AVX512 static int MagnitudeAtMost(const Vector& a, const Vector& b) {
-    const __m512i bits =
-        _mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF));
-    return _mm512_cmp_pd_mask(_mm512_castsi512_pd(bits), b, _CMP_LE_OQ);
+  UIANIM_RASTER_TARGET_AVX512 static void Stretch(const Vector& x, const SwirlRowEstimate& row,
+                                                  Vector& r) {
+    __m256 low, high;
+    StretchHalf(_mm512_castps512_ps256(x), row, low);
+    StretchHalf(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(x), 1)), row, high);
+    r = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)),
+                                            _mm256_castps_pd(high), 1));
   }
-  UIANIM_RASTER_TARGET_AVX512 static int Within(const Vector& a, const Vector& lower,
-                                                const Vector& upper) {
-    return _mm512_cmp_pd_mask(a, lower, _CMP_GE_OQ) & _mm512_cmp_pd_mask(a, upper, _CMP_LT_OQ);
+  UIANIM_RASTER_TARGET_AVX512 static void Nearest(const Vector& a, Ints& r) {
+    r = (Ints)_mm512_cvtps_epi32(a);
   }
-  UIANIM_RASTER_TARGET_AVX512 static void StoreIndices(const Vector& a, uint32_t* to) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm512_cvttpd_epi32(a));
+  // A comparison's mask as lanes of all ones.
+  UIANIM_RASTER_TARGET_AVX512 static void Lanes(__mmask16 mask, Ints& r) {
+    r = (Ints)_mm512_maskz_mov_epi32(mask, _mm512_set1_epi32(-1));
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Greater(const Vector& a, const Vector& b, Ints& r) {
+    Lanes(_mm512_cmp_ps_mask(a, b, _CMP_GT_OQ), r);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Same(const Ints& a, const Ints& b, Ints& r) {
+    Lanes(_mm512_cmpeq_epi32_mask((__m512i)a, (__m512i)b), r);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static void Below(const Ints& a, const Ints& limit, Ints& r) {
+    Lanes(_mm512_cmplt_epu32_mask((__m512i)a, (__m512i)limit), r);
+  }
+  UIANIM_RASTER_TARGET_AVX512 static int Bits(const Ints& mask) {
+    return _mm512_cmpneq_epi32_mask((__m512i)mask, _mm512_setzero_si512());
+  }
+  template <bool kClear>
+  UIANIM_RASTER_TARGET_AVX512 static void CopyBlock(unsigned lanes, const uint32_t* index,
+                                                    const uint32_t* source, uint32_t* line) {
+    const __mmask16 mask = static_cast<__mmask16>(lanes);
+    const __m512i pixels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask,
+                                                       _mm512_loadu_si512(index), source, 4);
+    if (kClear) {
+      _mm512_storeu_si512(line, pixels);
+    } else {
+      _mm512_mask_storeu_epi32(line, mask, pixels);
+    }
   }
 };
 #endif
 
-// PolarPass with the lanes of L; a block is live when it was computed (its lanes are tested
-// against the reach when indexing).
+// The estimate of blocks of lanes of a row, as EstimateSwirlSource forms it lane by lane, into
+// the copies; the lanes it leaves undecided are marked pending. Three passes: each is a loop
+// whose chains of dependent operations are short enough for many blocks to overlap, and the
+// scratch between them stays in the first-level cache.
+//
+// Pass 1: M and theta; a block all of whose lanes are beyond the reach is dead.
 template <class L>
-UIANIM_LANES_INLINE void PolarPassLanes(const SwirlFastFrame& fast, const float* x, float y,
-                                        const float* angle, SwirlChunk& chunk) {
+UIANIM_LANES_INLINE void PolarPassF(const SwirlFastFrame& fast, const SwirlRowEstimate& row,
+                                    const float* x, const float* angle, SwirlCopies& copies) {
   using Vector = typename L::Vector;
-  const double t = fast.frame.strength, oneMinusT = 1 - t, inverse = 1 / oneMinusT;
-  const double reach = fast.reach, reachSquared = reach * reach * (1 + 0x1p-16);
-  const double yWide = y, yy = yWide * yWide;
-  Vector strength, one, zero, yySplat, inverseSplat, reachLimit, oneMinusTSplat, ySplat, limit;
-  L::Set(t, strength);
-  L::Set(1.0, one);
-  L::Set(0.0, zero);
-  L::Set(yy, yySplat);
-  L::Set(inverse, inverseSplat);
-  L::Set(reachSquared, reachLimit);
-  L::Set(oneMinusT, oneMinusTSplat);
-  L::Set(yWide, ySplat);
-  L::Set(elementary::kQuarterTurnLimit, limit);
-  for (size_t block = 0; block < chunk.blocks; ++block) {
+  using Ints = typename L::Ints;
+  constexpr int kAllLanes = (1 << L::kCount) - 1;
+  const Vector reach = Vector{} + fast.estimateReach;
+  for (size_t block = 0; block < copies.blocks; ++block) {
     const size_t j = block * L::kCount;
-    Vector xWide, q, numerator, stretchEstimate, estimate, a, b;
-    L::LoadFloats(x + j, xWide);
-    L::Mul(xWide, xWide, a);
-    L::Add(a, yySplat, q);  // q = x^2 + y^2
-    L::Mul(q, strength, a);
-    L::Sub(one, a, numerator);  // 1 - q t
-    L::Mul(numerator, inverseSplat, stretchEstimate);
-    L::Mul(stretchEstimate, stretchEstimate, a);
-    L::Mul(a, q, estimate);
-    if (!L::AtMost(estimate, reachLimit)) {
-      chunk.live[block] = 0;
-      chunk.near[block] = 1;  // its angles are zeros
-      L::Store(zero, chunk.angle + j);
+    Vector xs, stretch, radius, angles;
+    L::Load(x + j, xs);
+    L::Stretch(xs, row, stretch);
+    const Vector stretchedX = stretch * xs, stretchedY = stretch * row.y;
+    L::Sqrt(stretchedX * stretchedX + stretchedY * stretchedY, radius);
+    Ints beyond;
+    L::Greater(radius, reach, beyond);
+    copies.live[block] = L::Bits(beyond) != kAllLanes;
+    if (!copies.live[block]) {
+      copies.lanes[block] = copies.pending[block] = 0;
+      std::fill(copies.index + j, copies.index + j + L::kCount, 0u);
       continue;
     }
-    Vector stretch, xStretched, yStretched, radius, theta;
-    L::Div(numerator, oneMinusTSplat, stretch);  // J
-    L::Mul(stretch, xWide, a);
-    L::RoundToFloat(a, xStretched);
-    L::Mul(stretch, ySplat, yStretched);
-    L::Mul(xStretched, xStretched, a);
-    L::Mul(yStretched, yStretched, b);
-    L::Add(a, b, a);
-    L::Sqrt(a, radius);  // M
-    L::RoundToFloat(radius, a);
-    L::Store(a, chunk.radius + j);  // Mf
-    L::LoadFloats(angle + j, a);
-    L::Div(strength, radius, b);
-    L::Add(a, b, theta);  // A + t / M
-    L::Store(theta, chunk.angle + j);
-    chunk.live[block] = 1;
-    constexpr int kAllLanes = (1 << L::kCount) - 1;
-    chunk.near[block] = L::MagnitudeAtMost(theta, limit) == kAllLanes;
+    L::Load(angle + j, angles);
+    std::memcpy(copies.radius + j, &radius, sizeof radius);
+    const Vector theta = angles + row.t / radius;
+    std::memcpy(copies.angle + j, &theta, sizeof theta);
   }
 }
 
-// PixelOf with the lanes of L: nearest-even(float(float(u + 1) x centre)).
+// Pass 2: the float series.
 template <class L>
-UIANIM_LANES_INLINE void PixelOfLanes(const typename L::Vector& u, const typename L::Vector& one,
-                                      const typename L::Vector& centre,
-                                      const typename L::Vector& shifter,
-                                      typename L::Vector& pixel) {
-  typename L::Vector a;
-  L::Add(u, one, a);
-  L::RoundToFloat(a, a);
-  L::Mul(a, centre, a);
-  L::RoundToFloat(a, a);
-  L::Add(a, shifter, a);
-  L::Sub(a, shifter, pixel);
-}
-
-// IndexPass with the lanes of L; a lane is written when its Mf is within the reach and its
-// source inside the picture.
-template <class L>
-UIANIM_LANES_INLINE void IndexPassLanes(const SwirlFastFrame& fast, const SwirlChunk& chunk,
-                                        const uint32_t* source, SwirlCopies& copies) {
+UIANIM_LANES_INLINE void SeriesPassF(SwirlCopies& copies) {
   using Vector = typename L::Vector;
-  const SwirlFrame& frame = fast.frame;
-  Vector one, zero, shifter, width, height, cx, cy, reach;
-  L::Set(1.0, one);
-  L::Set(0.0, zero);
-  L::Set(elementary::kRoundingShifter, shifter);
-  L::Set(frame.width, width);
-  L::Set(frame.height, height);
-  L::Set(frame.cx, cx);
-  L::Set(frame.cy, cy);
-  L::Set(fast.reach, reach);
-  copies.blocks = chunk.blocks;
-  for (size_t block = 0; block < chunk.blocks; ++block) {
-    copies.lanes[block] = 0;
-    if (!chunk.live[block]) continue;
+  for (size_t block = 0; block < copies.blocks; ++block) {
+    if (!copies.live[block]) continue;
     const size_t j = block * L::kCount;
-    Vector radius, a, u, v, column, row;
-    L::Load(chunk.radius + j, radius);
-    L::Load(chunk.cosine + j, a);
-    L::Mul(radius, a, a);
-    L::RoundToFloat(a, u);  // U
-    L::Load(chunk.sine + j, a);
-    L::Mul(radius, a, a);
-    L::RoundToFloat(a, v);  // V
-    PixelOfLanes<L>(u, one, cx, shifter, column);
-    PixelOfLanes<L>(v, one, cy, shifter, row);
-    const int lanes =
-        L::AtMost(radius, reach) & L::Within(column, zero, width) & L::Within(row, zero, height);
-    if (!lanes) continue;
-    // Exact in the lanes written: the picture has fewer than 2^31 pixels.
-    uint32_t* indices = copies.index + j;
-    L::Mul(row, width, a);
-    L::Add(a, column, a);
-    L::StoreIndices(a, indices);
-    // The sources of neighbouring target pixels lie close together: the first and the last
-    // lane's lines cover nearly all of them.
-    __builtin_prefetch(source + indices[__builtin_ctz(static_cast<unsigned>(lanes))]);
-    __builtin_prefetch(source + indices[31 - __builtin_clz(static_cast<unsigned>(lanes))]);
-    copies.lanes[block] = static_cast<uint8_t>(lanes);
+    Vector theta, sine, cosine;
+    std::memcpy(&theta, copies.angle + j, sizeof theta);
+    SineCosineF(theta, sine, cosine);
+    std::memcpy(copies.sine + j, &sine, sizeof sine);
+    std::memcpy(copies.cosine + j, &cosine, sizeof cosine);
   }
+}
+
+// Pass 3: the decisions, and the sources' prefetches.
+template <class L>
+UIANIM_LANES_INLINE void DecidePassF(const SwirlFastFrame& fast, const SwirlRowEstimate& row,
+                                     const uint32_t* source, SwirlCopies& copies) {
+  using Vector = typename L::Vector;
+  using Ints = typename L::Ints;
+  constexpr int kAllLanes = (1 << L::kCount) - 1;
+  const SwirlFrame& frame = fast.frame;
+  const Ints width = Ints{} + frame.width, height = Ints{} + frame.height;
+  const Ints magnitude = Ints{} + INT32_MAX;
+  const Vector reach = Vector{} + fast.estimateReach, smallest = Vector{} + kSwirlEstimateMinRadius;
+  const Vector limit = Vector{} + kSwirlEstimateLimit;
+  // With the estimate off, every lane within the reach goes on.
+  const Ints decides = Ints{} - (fast.decide ? 1 : 0);
+  for (size_t block = 0; block < copies.blocks; ++block) {
+    if (!copies.live[block]) continue;
+    const size_t j = block * L::kCount;
+    uint32_t* indices = copies.index + j;
+    Vector radius, theta, sine, cosine;
+    std::memcpy(&radius, copies.radius + j, sizeof radius);
+    std::memcpy(&theta, copies.angle + j, sizeof theta);
+    std::memcpy(&sine, copies.sine + j, sizeof sine);
+    std::memcpy(&cosine, copies.cosine + j, sizeof cosine);
+    Ints beyond, large, small;
+    L::Greater(radius, reach, beyond);
+    L::Greater(radius, smallest, large);
+    L::Greater(limit, (Vector)((Ints)theta & magnitude), small);
+    const Ints valid = decides & large & small;
+    const Vector u = radius * cosine, v = radius * sine;
+    const Vector margin = radius * kSwirlEstimatePerRadius + row.margin;
+    Ints columnLow, columnHigh, rowLow, rowHigh;
+    L::Nearest(((u - margin) + 1.0f) * frame.cx, columnLow);
+    L::Nearest(((u + margin) + 1.0f) * frame.cx, columnHigh);
+    L::Nearest(((v - margin) + 1.0f) * frame.cy, rowLow);
+    L::Nearest(((v + margin) + 1.0f) * frame.cy, rowHigh);
+    // 0 <= pixel < side, as unsigned numbers: pixel < side.
+    Ints columnKnown, rowKnown, columnInside, rowInside;
+    L::Same(columnLow, columnHigh, columnKnown);
+    L::Same(rowLow, rowHigh, rowKnown);
+    L::Below(columnLow, width, columnInside);
+    L::Below(rowLow, height, rowInside);
+    const Ints inside = valid & columnKnown & rowKnown & columnInside & rowInside;
+    const Ints outside =
+        beyond | (valid & ((columnKnown & ~columnInside) | (rowKnown & ~rowInside)));
+    const Ints index = (rowLow * width + columnLow) & inside;
+    std::memcpy(indices, &index, sizeof index);
+    const int lanes = L::Bits(inside);
+    copies.pending[block] = static_cast<uint16_t>(~L::Bits(inside | outside) & kAllLanes);
+    copies.lanes[block] = static_cast<uint16_t>(lanes);
+    if (!lanes) continue;
+    // The sources of neighbouring target pixels lie close together: the first and the last
+    // lane's lines cover nearly all of them (a lane not written reads pixel 0).
+    __builtin_prefetch(source + indices[0]);
+    __builtin_prefetch(source + indices[L::kCount - 1]);
+  }
+}
+
+template <class L>
+UIANIM_LANES_INLINE void EstimatePass(const SwirlFastFrame& fast, const SwirlRowEstimate& row,
+                                      const float* x, const float* angle, const uint32_t* source,
+                                      SwirlCopies& copies) {
+  PolarPassF<L>(fast, row, x, angle, copies);
+  SeriesPassF<L>(copies);
+  DecidePassF<L>(fast, row, source, copies);
+}
+
+template <class L, bool kClear>
+UIANIM_LANES_INLINE void CopyPassOf(const SwirlCopies& copies, const uint32_t* source) {
+  for (size_t block = 0; block < copies.blocks; ++block) {
+    const unsigned lanes = copies.lanes[block];
+    if (!kClear && !lanes) continue;
+    const size_t j = block * L::kCount;
+    L::template CopyBlock<kClear>(lanes, copies.index + j, source, copies.line + j);
+  }
+}
+
+template <class L>
+UIANIM_LANES_INLINE void CopyPass(const SwirlCopies& copies, const uint32_t* source, bool clear) {
+  if (clear) {
+    CopyPassOf<L, true>(copies, source);
+  } else {
+    CopyPassOf<L, false>(copies, source);
+  }
+}
+
+using EstimatePasses = void (*)(const SwirlFastFrame& fast, const SwirlRowEstimate& row,
+                                const float* x, const float* angle, const uint32_t* source,
+                                SwirlCopies& copies);
+using CopyPasses = void (*)(const SwirlCopies& copies, const uint32_t* source, bool clear);
+
+// The passes for each instruction set. Flattened: the templates are inlined here and run as
+// code of the instruction set.
+__attribute__((flatten)) void EstimateSse2(const SwirlFastFrame& fast, const SwirlRowEstimate& row,
+                                           const float* x, const float* angle,
+                                           const uint32_t* source, SwirlCopies& copies) {
+  EstimatePass<Sse2Lanes>(fast, row, x, angle, source, copies);
+}
+
+__attribute__((flatten)) void CopiesSse2(const SwirlCopies& copies, const uint32_t* source,
+                                         bool clear) {
+  CopyPass<Sse2Lanes>(copies, source, clear);
 }
 
 #if defined(UIANIM_RASTER_AVX2)
-// Flattened: the templates and the vector square root are inlined here and run as AVX2 code.
-UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void ChunkAvx2(
-    const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
+UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void EstimateAvx2(
+    const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x, const float* angle,
     const uint32_t* source, SwirlCopies& copies) {
-  PolarPassLanes<Avx2Lanes>(fast, x, y, angle, chunk);
-  SineCosinePass<FourLanes>(chunk);
-  IndexPassLanes<Avx2Lanes>(fast, chunk, source, copies);
+  EstimatePass<Avx2Lanes>(fast, row, x, angle, source, copies);
+}
+
+UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void CopiesAvx2(const SwirlCopies& copies,
+                                                                   const uint32_t* source,
+                                                                   bool clear) {
+  CopyPass<Avx2Lanes>(copies, source, clear);
 }
 #endif
 
 #if defined(UIANIM_RASTER_AVX512)
-// ChunkAvx2 in eight lanes.
-UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void ChunkAvx512(
-    const SwirlFastFrame& fast, const float* x, float y, const float* angle, SwirlChunk& chunk,
+UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void EstimateAvx512(
+    const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x, const float* angle,
     const uint32_t* source, SwirlCopies& copies) {
-  PolarPassLanes<Avx512Lanes>(fast, x, y, angle, chunk);
-  SineCosinePass<EightLanes>(chunk);
-  IndexPassLanes<Avx512Lanes>(fast, chunk, source, copies);
+  EstimatePass<Avx512Lanes>(fast, row, x, angle, source, copies);
+}
+
+UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void CopiesAvx512(const SwirlCopies& copies,
+                                                                       const uint32_t* source,
+                                                                       bool clear) {
+  CopyPass<Avx512Lanes>(copies, source, clear);
 }
 #endif
 
@@ -544,57 +509,58 @@ UIANIM_RASTER_TARGET_AVX512 __attribute__((flatten)) void ChunkAvx512(
 // chunk wait for the next one.
 class SwirlLanes {
  public:
-  SwirlLanes(const SwirlFastFrame& fast, const uint32_t* source, size_t lanes, ChunkPasses passes,
-             void (*copy)(const SwirlCopies&, const uint32_t*))
-      : fast(fast), source(source), lanes(lanes), passes(passes), copy(copy) {}
-  ~SwirlLanes() { copy(copies[1 - current], source); }
+  SwirlLanes(const SwirlFastFrame& fast, const uint32_t* source, size_t lanes,
+             EstimatePasses estimate, CopyPasses copy)
+      : fast(fast), source(source), lanes(lanes), estimate(estimate), copy(copy) {}
+  ~SwirlLanes() { Copy(copies[1 - current]); }
 
   // Maps one row; returns the first column left for the scalar code.
-  int32_t Row(const float* x, float y, const float* angle, uint32_t* line) {
+  int32_t Row(const SwirlRowEstimate& row, const float* x, const float* angle, uint32_t* line,
+              SwirlCounts& counts) {
     const size_t blocks = static_cast<size_t>(fast.frame.width) / lanes;
     for (size_t first = 0; first < blocks; first += kChunkBlocks) {
       const size_t j = first * lanes;
-      chunk.blocks = std::min(kChunkBlocks, blocks - first);
       SwirlCopies& next = copies[current];
       next.line = line + j;
-      passes(fast, x + j, y, angle + j, chunk, source, next);
+      next.blocks = std::min(kChunkBlocks, blocks - first);
+      estimate(fast, row, x + j, angle + j, source, next);
+      DecidePending(fast, row, x + j, angle + j, lanes, source, next, counts);
       current = 1 - current;
-      copy(copies[current], source);
+      Copy(copies[current]);
       copies[current].blocks = 0;
     }
     return static_cast<int32_t>(blocks * lanes);
   }
 
  private:
+  void Copy(const SwirlCopies& owed) const { copy(owed, source, fast.clear); }
+
   const SwirlFastFrame& fast;
   const uint32_t* source;
   size_t lanes;
-  ChunkPasses passes;
-  void (*copy)(const SwirlCopies&, const uint32_t*);
-  SwirlChunk chunk;
+  EstimatePasses estimate;
+  CopyPasses copy;
   SwirlCopies copies[2];
   int current = 0;  // the copies filled next
 };
 
 std::unique_ptr<SwirlLanes> MakeLanes(SwirlPath path, const SwirlFastFrame& fast,
                                       const uint32_t* source) {
+  SwirlLanes* lanes = nullptr;
 #if defined(UIANIM_RASTER_AVX512)
   if (path == SwirlPath::kAvx512) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<EightLanes>, ChunkAvx512, MakeCopies<EightLanes>));
+    lanes = new SwirlLanes(fast, source, Avx512Lanes::kCount, EstimateAvx512, CopiesAvx512);
   }
 #endif
 #if defined(UIANIM_RASTER_AVX2)
   if (path == SwirlPath::kAvx2) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<FourLanes>, ChunkAvx2, MakeCopies<FourLanes>));
+    lanes = new SwirlLanes(fast, source, Avx2Lanes::kCount, EstimateAvx2, CopiesAvx2);
   }
 #endif
   if (path == SwirlPath::kSse2) {
-    return std::unique_ptr<SwirlLanes>(
-        new SwirlLanes(fast, source, kLanes<TwoLanes>, ChunkSse2, MakeCopies<TwoLanes>));
+    lanes = new SwirlLanes(fast, source, Sse2Lanes::kCount, EstimateSse2, CopiesSse2);
   }
-  return nullptr;
+  return std::unique_ptr<SwirlLanes>(lanes);
 }
 #endif
 
@@ -619,41 +585,52 @@ bool PathAvailable(SwirlPath path) {
 }  // namespace
 
 bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
-                        int32_t height, float t, const SwirlAngles* angles) {
+                        int32_t height, float t, const SwirlAngles* angles,
+                        const SwirlFastOptions& options) {
   if (!PathAvailable(path)) return false;
-  if (width <= 0 || height <= 0) return true;
-  const SwirlFastFrame fast = MakeSwirlFastFrame(width, height, t);
-  std::vector<float> x(static_cast<size_t>(width));
-  NormalisedColumns(fast.frame, x.data());
-  const bool tabulated = angles && angles->Fits(width, height);
-  std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
+  SwirlCounts counts;
+  if (width > 0 && height > 0) {
+    const SwirlFastFrame fast = MakeSwirlFastFrame(width, height, t, options);
+    std::vector<float> x(static_cast<size_t>(width));
+    NormalisedColumns(fast.frame, x.data());
+    const bool tabulated = angles && angles->Fits(width, height);
+    std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
 #if defined(UIANIM_RASTER_SSE2)
-  // The vector code forms 32-bit pixel indices.
-  std::unique_ptr<SwirlLanes> lanes;
-  if (PixelCount(width, height) <= 0x7FFFFFFFu) lanes = MakeLanes(path, fast, source);
+    // The vector code forms 32-bit pixel indices.
+    std::unique_ptr<SwirlLanes> lanes;
+    if (PixelCount(width, height) <= 0x7FFFFFFFu) lanes = MakeLanes(path, fast, source);
 #endif
-  float y = -1.0f;
-  for (int32_t i = 0; i < height; ++i) {
-    const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
-    if (!tabulated) {
-      for (int32_t j = 0; j < width; ++j) rowAngles[static_cast<size_t>(j)] = SwirlAngle(x[j], y);
+    float y = -1.0f;
+    for (int32_t i = 0; i < height; ++i) {
+      const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
+      if (!tabulated) {
+        for (int32_t j = 0; j < width; ++j) {
+          rowAngles[static_cast<size_t>(j)] = SwirlAngle(x[j], y);
+        }
+      }
+      const SwirlRowEstimate row = MakeSwirlRowEstimate(fast.frame, y);
+      uint32_t* line = target + static_cast<size_t>(i) * width;
+      int32_t first = 0;
+#if defined(UIANIM_RASTER_SSE2)
+      if (lanes) first = lanes->Row(row, x.data(), angle, line, counts);
+#endif
+      SwirlPixelsScalar(fast, row, x.data(), angle, first, source, line, counts);
+      y += fast.frame.sy;
     }
-    uint32_t* line = target + static_cast<size_t>(i) * width;
-    int32_t first = 0;
-#if defined(UIANIM_RASTER_SSE2)
-    if (lanes) first = lanes->Row(x.data(), y, angle, line);
-#endif
-    SwirlPixelsScalar(fast, x.data(), y, angle, first, source, line);
-    y += fast.frame.sy;
   }
+  if (options.seriesCount) *options.seriesCount = counts.series;
+  if (options.exactCount) *options.exactCount = counts.exact;
   return true;
+}
+
+SwirlPath FastestSwirlPath() {
+  return Avx512Enabled()                   ? SwirlPath::kAvx512
+         : Avx2Enabled()                   ? SwirlPath::kAvx2
+         : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
+                                           : SwirlPath::kScalar;
 }
 
 void SwirlPictureFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                       float t, const SwirlAngles* angles) {
-  const SwirlPath path = Avx512Enabled()                   ? SwirlPath::kAvx512
-                         : Avx2Enabled()                   ? SwirlPath::kAvx2
-                         : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
-                                                           : SwirlPath::kScalar;
-  SwirlPictureFastOn(path, target, source, width, height, t, angles);
+  SwirlPictureFastOn(FastestSwirlPath(), target, source, width, height, t, angles);
 }

@@ -5,6 +5,7 @@
 #define UIANIM_EFFECTS_FILTER_SWIRLMAPPING_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "raster/Convert.h"
@@ -59,6 +60,18 @@ inline SwirlPolar SwirlSourcePolar(const SwirlFrame& frame, float x, float y, fl
 // The pixel coordinate of a normalised source coordinate u.
 inline int32_t SwirlPixel(float u, float centre) {
   return RoundHalfEven(static_cast<float>(static_cast<float>(u + 1.0f) * centre));
+}
+
+// The index of the source pixel at polar radius Mf = radius, angle with the given cosine and
+// sine; false when it lies outside the picture.
+inline bool SwirlSourceAt(const SwirlFrame& frame, float radius, double cosine, double sine,
+                          size_t* index) {
+  const float u = static_cast<float>(radius * cosine);
+  const float v = static_cast<float>(radius * sine);
+  const int32_t column = SwirlPixel(u, frame.cx), row = SwirlPixel(v, frame.cy);
+  if (column < 0 || column >= frame.width || row < 0 || row >= frame.height) return false;
+  *index = static_cast<size_t>(row) * frame.width + column;
+  return true;
 }
 
 #endif  // UIANIM_EFFECTS_FILTER_SWIRLMAPPING_H

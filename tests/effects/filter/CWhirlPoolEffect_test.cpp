@@ -51,14 +51,19 @@ TEST(CWhirlPoolEffect, EveryFrameStartsFromAClearedTarget) {
   }
 }
 
+// The fast frames clear the target inside the swirl's pass, in every vector code.
 TEST(CWhirlPoolEffect, FastFramesMatchPlainFrames) {
   const struct {
     int32_t width, height;
-  } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {3, 3}, {64, 32}, {200, 120}};
-  for (const auto& size : sizes) {
-    for (int show : {0, 1}) {
-      ExpectFastPlayMatchesPlain(kWhirlPool, size.width, size.height, show,
-                                 VariedPicture(size.width, size.height));
+  } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {3, 3}, {64, 32}, {200, 120}, {10, 16}};
+  for (const VectorCode& code : kVectorCodes) {
+    SCOPED_TRACE(code.name);
+    const ScopedVectorCode vectors(code);
+    for (const auto& size : sizes) {
+      for (int show : {0, 1}) {
+        ExpectFastPlayMatchesPlain(kWhirlPool, size.width, size.height, show,
+                                   VariedPicture(size.width, size.height));
+      }
     }
   }
 }

@@ -144,7 +144,8 @@ TEST(GaussianBlur, FastPathMatchesPlainPath) {
     int32_t radius;
     double sigma;
   };
-  const Kernel kernels[] = {{0, 2.0}, {1, 2.0}, {2, 2.0}, {5, 2.0}, {8, 2.0}, {9, 2.0}, {3, 0.4}};
+  const Kernel kernels[] = {{0, 2.0}, {1, 2.0}, {2, 2.0}, {3, 2.0}, {4, 2.0},  {5, 2.0},
+                            {6, 2.0}, {7, 2.0}, {8, 2.0}, {9, 2.0}, {10, 2.0}, {3, 0.4}};
   for (const VectorCode& code : kVectorCodes) {
     const ScopedVectorCode vectors(code);
     for (int32_t height : {1, 2, 7, 20, 41}) {

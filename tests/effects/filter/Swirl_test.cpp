@@ -20,36 +20,60 @@ Picture Swirled(const Picture& source, int32_t width, int32_t height, float t,
   return target;
 }
 
-// Every fast path the processor has, with and without the table of angles, gives the plain
-// bytes for a picture of this size and strength, writing only what the plain path writes: the
-// target starts from a picture of its own, and guard bands fence it.
-void ExpectFastPathsMatchPlain(int32_t width, int32_t height, float t) {
+// The ways a fast run goes: writing the sources only, clearing the rest as well, and with every
+// pixel through the exact functions that the series leaves undecided pixels to.
+struct FastMode {
+  bool clearTarget, exactEverywhere;
+  const char* name;
+};
+constexpr FastMode kFastModes[] = {
+    {false, false, "sources only"}, {true, false, "clearing"}, {false, true, "exact everywhere"}};
+
+const struct {
+  SwirlPath path;
+  const char* name;
+} kSwirlPaths[] = {{SwirlPath::kScalar, "scalar"},
+                   {SwirlPath::kSse2, "SSE2"},
+                   {SwirlPath::kAvx2, "AVX2"},
+                   {SwirlPath::kAvx512, "AVX-512"}};
+
+// Every fast path the processor has, with and without the table of angles, in every mode, gives
+// the plain bytes for a picture of this size and strength, writing only what the plain path
+// writes: the target starts from a picture of its own (or the plain one from a cleared target,
+// when the fast one clears), and guard bands fence it. The exact counts of the fast paths are
+// added to *exact, when given.
+void ExpectFastPathsMatchPlain(int32_t width, int32_t height, float t, uint64_t* exact = nullptr) {
   SCOPED_TRACE(testing::Message() << width << " x " << height << ", t " << t);
   const Picture source = VariedPicture(width, height);
   const Picture before = CodedPicture(width, height, 7);
-  GuardedBuffer plain(source.size());
+  GuardedBuffer plain(source.size()), cleared(source.size());
   std::copy(before.begin(), before.end(), plain.data());
   SwirlPicturePlain(plain.data(), source.data(), width, height, t);
+  SwirlPicturePlain(cleared.data(), source.data(), width, height, t);
   SwirlAngles angles;
   angles.Compute(width, height);
-  const struct {
-    SwirlPath path;
-    const SwirlAngles* angles;
-    const char* name;
-  } variants[] = {
-      {SwirlPath::kScalar, nullptr, "scalar"},  {SwirlPath::kScalar, &angles, "scalar, table"},
-      {SwirlPath::kSse2, nullptr, "SSE2"},      {SwirlPath::kSse2, &angles, "SSE2, table"},
-      {SwirlPath::kAvx2, nullptr, "AVX2"},      {SwirlPath::kAvx2, &angles, "AVX2, table"},
-      {SwirlPath::kAvx512, nullptr, "AVX-512"}, {SwirlPath::kAvx512, &angles, "AVX-512, table"}};
-  for (const auto& variant : variants) {
-    GuardedBuffer fast(source.size());
-    std::copy(before.begin(), before.end(), fast.data());
-    if (!SwirlPictureFastOn(variant.path, fast.data(), source.data(), width, height, t,
-                            variant.angles)) {
-      continue;  // not on this processor
+  const SwirlAngles* tables[] = {nullptr, &angles};
+  for (const auto& path : kSwirlPaths) {
+    for (const SwirlAngles* table : tables) {
+      for (const FastMode& mode : kFastModes) {
+        SCOPED_TRACE(testing::Message() << path.name << (table ? ", table, " : ", ") << mode.name);
+        GuardedBuffer fast(source.size());
+        std::copy(before.begin(), before.end(), fast.data());
+        uint64_t count = 0;
+        SwirlFastOptions options;
+        options.clearTarget = mode.clearTarget;
+        options.exactEverywhere = mode.exactEverywhere;
+        options.exactCount = &count;
+        if (!SwirlPictureFastOn(path.path, fast.data(), source.data(), width, height, t, table,
+                                options)) {
+          continue;  // not on this processor
+        }
+        const GuardedBuffer& expected = mode.clearTarget ? cleared : plain;
+        ASSERT_EQ(FirstDifference(fast.Contents(), expected.Contents(), width), "");
+        ASSERT_TRUE(fast.GuardsIntact());
+        if (exact && !mode.exactEverywhere) *exact += count;
+      }
     }
-    ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "") << variant.name;
-    ASSERT_TRUE(fast.GuardsIntact()) << variant.name;
   }
 }
 
@@ -143,8 +167,72 @@ TEST(Swirl, FastPathsMatchPlainPathOnPowerOfTwoPictures) {
 // The size the effect is measured at, on a weak, a middle and the strongest swirl.
 TEST(Swirl, FastPathsMatchPlainPathAtFullHd) {
   const std::vector<float> strengths = AnimationStrengths();
-  for (float t : {strengths[1], strengths[5], strengths[9]})
-    ExpectFastPathsMatchPlain(1920, 1080, t);
+  for (float t : {strengths[1], strengths[5], strengths[9]}) {
+    const int32_t width = 1920, height = 1080;
+    SCOPED_TRACE(t);
+    const Picture source = VariedPicture(width, height);
+    GuardedBuffer plain(source.size());
+    SwirlPicturePlain(plain.data(), source.data(), width, height, t);
+    SwirlAngles angles;
+    angles.Compute(width, height);
+    for (const auto& path : kSwirlPaths) {
+      GuardedBuffer fast(source.size());
+      SwirlFastOptions options;
+      options.clearTarget = true;
+      if (!SwirlPictureFastOn(path.path, fast.data(), source.data(), width, height, t, &angles,
+                              options)) {
+        continue;
+      }
+      ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "") << path.name;
+    }
+  }
+}
+
+// The vector code decides exactly the pixels that the scalar code decides (the same arithmetic,
+// the same rule), so every path passes the same pixels on to the series and to the exact
+// functions: at full HD under half a percent and a few per frame, and some on most frames.
+TEST(Swirl, EveryPathLeavesTheSamePixelsToTheSeriesAndTheExactFunctions) {
+  const int32_t width = 1920, height = 1080;
+  const Picture source = VariedPicture(width, height);
+  Picture target(source.size());
+  SwirlAngles angles;
+  angles.Compute(width, height);
+  uint64_t total = 0;
+  for (float t : AnimationStrengths()) {
+    uint64_t scalarSeries = 0, scalarExact = 0;
+    SwirlFastOptions options;
+    options.seriesCount = &scalarSeries;
+    options.exactCount = &scalarExact;
+    SwirlPictureFastOn(SwirlPath::kScalar, target.data(), source.data(), width, height, t, &angles,
+                       options);
+    EXPECT_LT(scalarSeries, target.size() / 200) << t;
+    EXPECT_LT(scalarExact, target.size() / 10000) << t;
+    total += scalarExact;
+    for (const auto& path : kSwirlPaths) {
+      uint64_t series = 0, exact = 0;
+      options.seriesCount = &series;
+      options.exactCount = &exact;
+      if (SwirlPictureFastOn(path.path, target.data(), source.data(), width, height, t, &angles,
+                             options)) {
+        EXPECT_EQ(series, scalarSeries) << path.name << ", t " << t;
+        EXPECT_EQ(exact, scalarExact) << path.name << ", t " << t;
+      }
+    }
+  }
+  EXPECT_GT(total, 0u);
+}
+
+// Near the centre of these pictures x and y are a few 2^-25 from 0 (the float sums of the
+// steps miss it), so the angles t / M reach beyond 2^20 and the exact functions' large-angle
+// reduction: the fast paths leave those pixels to them and still give the plain bytes.
+TEST(Swirl, FastPathsMatchPlainPathWhereTheAnglesAreHuge) {
+  const struct { int32_t width, height; } sizes[] = {{10, 10}, {14, 10}, {10, 16}, {18, 26}};
+  for (const auto& size : sizes) {
+    uint64_t exact = 0;
+    for (float t : AnimationStrengths())
+      ExpectFastPathsMatchPlain(size.width, size.height, t, &exact);
+    EXPECT_GT(exact, 0u) << size.width << " x " << size.height;
+  }
 }
 
 TEST(Swirl, AnglesFitOnlyTheirPictureSize) {

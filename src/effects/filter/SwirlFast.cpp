@@ -418,7 +418,8 @@ UIANIM_LANES_INLINE void DecidePassF(const SwirlFastFrame& fast, const SwirlRowE
     const Ints inside = valid & columnKnown & rowKnown & columnInside & rowInside;
     const Ints outside =
         beyond | (valid & ((columnKnown & ~columnInside) | (rowKnown & ~rowInside)));
-    const Ints index = (rowLow * width + columnLow) & inside;
+    // Masked before the product: a lane outside may hold any row, whose product would overflow.
+    const Ints index = (rowLow & inside) * width + (columnLow & inside);
     std::memcpy(indices, &index, sizeof index);
     const int lanes = L::Bits(inside);
     copies.pending[block] = static_cast<uint16_t>(~L::Bits(inside | outside) & kAllLanes);

@@ -96,6 +96,10 @@ void CopyFloor(benchmark::State& state, Size size, bool clearFirst) {
   }
 }
 
+// How often each type and direction is played; each frame's time is its median over the plays.
+constexpr int kPlays = 30;
+bool smokeRun = false;
+
 void RegisterAll() {
   for (Size size : sizes) {
     const std::string suffix = "/" + SizeName(size);
@@ -111,8 +115,12 @@ void RegisterAll() {
       for (bool show : {true, false}) {
         const std::string name =
             "effect/" + std::to_string(type) + (show ? "/in" : "/out") + suffix;
+        // A fixed number of plays: the time reported is one frame's while each iteration plays
+        // every frame and copies the picture, so a minimum time would play a cheap type for
+        // minutes.
         benchmark::RegisterBenchmark(name.c_str(), PlayEffect, type, show, size)
             ->UseManualTime()
+            ->Iterations(smokeRun ? 1 : kPlays)
             ->Unit(benchmark::kMillisecond);
       }
     }
@@ -139,6 +147,7 @@ int main(int argc, char** argv) {
   }
   static char minTime[] = "--benchmark_min_time=0.000001";
   if (smoke) {
+    smokeRun = true;
     sizes = {{96, 64, PictureKind::kPanel}};
     args.push_back(minTime);
   }

@@ -167,12 +167,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration) continue;
-    std::string name = run.benchmark_name();
-    const std::string manual = "/manual_time";
-    if (name.size() > manual.size() &&
-        name.compare(name.size() - manual.size(), manual.size(), manual) == 0) {
-      name.erase(name.size() - manual.size());
-    }
+    // The name as registered, without what Google Benchmark appends (iterations, manual time).
+    const std::string name = run.run_name.function_name;
     if (run.error_occurred) {
       milliseconds[name] = -1;
       if (name.rfind("effect/", 0) == 0) failed = true;

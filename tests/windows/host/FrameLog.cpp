@@ -90,16 +90,6 @@ class FrameRecorder final : public IAnimationCallback {
 
 }  // namespace
 
-uint64_t Fnv1a64(const void* data, size_t size) {
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
 void FillHostPicture(uint32_t* pixels, int32_t width, int32_t height) {
   uint32_t state = 2024;
   for (int32_t y = 0; y < height; ++y) {

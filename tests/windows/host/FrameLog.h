@@ -12,15 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "Checksum.h"
 #include "UIAnimation.h"
 
 struct LibraryEntryPoints {
   IUIAnimation* (*getAnimation)();
   int (*releaseAnimation)(IUIAnimation**);
 };
-
-// FNV-1a 64 of size bytes.
-uint64_t Fnv1a64(const void* data, size_t size);
 
 // The picture every case starts from: distinct colours and a spread of alpha values.
 void FillHostPicture(uint32_t* pixels, int32_t width, int32_t height);

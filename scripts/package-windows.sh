@@ -41,15 +41,16 @@ trap 'rm -rf "$stage"' EXIT
 top=$stage/$name
 mkdir -p "$top/include" "$top/bin" "$top/lib"
 cp "$root/include/UIAnimation.h" "$top/include/"
-"$strip" --strip-all -o "$top/bin/UIAnimation.dll" "$build/UIAnimation.dll"
-"$strip" --strip-all -o "$top/bin/uianim-demo.exe" "$build/uianim-demo.exe"
+# The same sources give the same archive: every entry dated by the last commit, and the PE
+# headers too (strip stamps them with SOURCE_DATE_EPOCH, otherwise with the time of stripping).
+stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+SOURCE_DATE_EPOCH=$stamp "$strip" --strip-all -o "$top/bin/UIAnimation.dll" "$build/UIAnimation.dll"
+SOURCE_DATE_EPOCH=$stamp "$strip" --strip-all -o "$top/bin/uianim-demo.exe" "$build/uianim-demo.exe"
 cp "$build/UIAnimation.lib" "$build/libUIAnimation.dll.a" "$top/lib/"
 cp "$root/packaging/windows/README.md" "$top/README.md"
 cp "$root/LICENSE" "$top/LICENSE"
 
-# The same sources give the same archive: every entry dated by the last commit, in a fixed
-# order, without the extra Unix attributes.
-stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+# Entries in a fixed order, without the extra Unix attributes.
 find "$top" -exec touch -h -d "@$stamp" {} +
 mkdir -p "$root/dist"
 archive=$root/dist/$name.zip

@@ -601,6 +601,17 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
                 [&](int lane) { return first + offset[lane]; });
 }
 
+// The spans of a call, all of kind kKind (not kAxes). The job is read from a copy of it, which
+// no store to the target can change: the span's terms need not be formed again from memory
+// after every copy, and short spans (the strips of a fold) keep more of their time for pixels.
+template <WarpKind kKind>
+__attribute__((target("avx2"))) void WarpSpansAvx2(const WarpJob& job, const Avx2Constants& k,
+                                                   const uint32_t* first, const RowSpan* spans,
+                                                   size_t count) {
+  const WarpJob local = job;
+  for (size_t i = 0; i < count; ++i) WarpSpanAvx2<kKind>(local, k, first, spans[i]);
+}
+
 // The kAxes columns of a span eight at a time: where the eight read within a window of
 // sixteen source pixels (the tables say where), two loads of the window and a shuffle by lane;
 // elsewhere, and for the span's last columns, one pixel at a time.
@@ -641,21 +652,19 @@ __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const 
     return;
   }
   const Avx2Constants k = MakeAvx2Constants(job);
-  for (size_t i = 0; i < count; ++i) {
-    switch (job.kind) {
-      case WarpKind::kGeneral:
-        WarpSpanAvx2<WarpKind::kGeneral>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kColumns:
-        WarpSpanAvx2<WarpKind::kColumns>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kRows:
-        WarpSpanAvx2<WarpKind::kRows>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kAxes:
-        DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
-        break;
-    }
+  switch (job.kind) {
+    case WarpKind::kGeneral:
+      WarpSpansAvx2<WarpKind::kGeneral>(job, k, first, spans, count);
+      break;
+    case WarpKind::kColumns:
+      WarpSpansAvx2<WarpKind::kColumns>(job, k, first, spans, count);
+      break;
+    case WarpKind::kRows:
+      WarpSpansAvx2<WarpKind::kRows>(job, k, first, spans, count);
+      break;
+    case WarpKind::kAxes:
+      for (size_t i = 0; i < count; ++i) DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
+      break;
   }
 }
 

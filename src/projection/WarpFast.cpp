@@ -350,6 +350,18 @@ void FastWarp::DrawBand(int64_t top, int rows) const {
   // Each row: its copyable runs, the fill around them, and (unless chunked) the runs.
   RowSpan spans[kWarpBandRows * 2];
   size_t spanCount = 0;
+  if (!job.fillsGaps && !box.sparse) {
+    // DrawRows kept the band inside the box's rows, and each of them is the box's columns:
+    // for the narrow strips of a fold, the bookkeeping per row weighs on short spans.
+    const RowSpan whole{static_cast<int32_t>(top), static_cast<int32_t>(box.x0),
+                        static_cast<int32_t>(box.x1)};
+    for (int i = 0; i < rows; ++i, ++spanCount) {
+      spans[spanCount] = whole;
+      spans[spanCount].y += i;
+    }
+    DrawSpans(spans, spanCount);
+    return;
+  }
   const int64_t left = dstRect.left, right = static_cast<int64_t>(dstRect.right) - 1;
   for (int i = 0; i < rows; ++i) {
     const int64_t y = top + i;
@@ -364,6 +376,10 @@ void FastWarp::DrawBand(int64_t top, int rows) const {
     }
     if (job.fillsGaps) FillColumns(row, left, unwritten, right, job.fillValue);
   }
+  DrawSpans(spans, spanCount);
+}
+
+void FastWarp::DrawSpans(const RowSpan* spans, size_t spanCount) const {
   if (!chunked) {
     if (spanCount) warpRow(job, spans, spanCount);
     return;

@@ -119,6 +119,9 @@ class FastWarp {
  private:
   // One band of at most kWarpBandRows rows from top, all inside the destination.
   void DrawBand(int64_t top, int rows) const;
+  // The spans of a band, left to right and row by row, each inside the scan box: whole, or
+  // chunk by chunk where the band is drawn in chunks.
+  void DrawSpans(const RowSpan* spans, size_t spanCount) const;
   // The columns of destination row y that are computed: none outside the scan box.
   ColumnRuns RunsOf(int64_t y) const;
   // Picks the job's kind and fills its tables, where the inverse and the room allow.

@@ -418,7 +418,7 @@ struct SpanTermsAvx2 {
   __m256 rowDivisor;  // kRows
   __m256i rowOffset;  // kRows
   bool copies;        // false: a kRows row outside the source bounds
-  int64_t first;      // the span's first column
+  int32_t first;      // the span's first column
   const float *ySums, *divisors, *xSums;
   const int32_t *packedColumns, *aheadOffsets;
 };
@@ -451,16 +451,18 @@ __attribute__((target("avx2"))) inline SpanTermsAvx2 SpanTermsOfAvx2(const WarpJ
   return t;
 }
 
-// GroupSse2 for the eight lanes from column x.
+// GroupSse2 for the eight lanes from the span's column entry (counted from its first). The
+// column itself is formed modulo 2^32, as the conversion to int32 of a wider column forms it.
 template <WarpKind kKind>
 __attribute__((target("avx2"))) inline __m256i GroupAvx2(const uint32_t* first,
                                                          const Avx2Constants& k,
-                                                         const SpanTermsAvx2& t, int64_t x,
+                                                         const SpanTermsAvx2& t, ptrdiff_t entry,
                                                          int& outside) {
-  const ptrdiff_t entry = static_cast<ptrdiff_t>(x - t.first);
   if (kKind == WarpKind::kGeneral) {
-    const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(
-        _mm256_set1_epi32(static_cast<int32_t>(x)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const int32_t x =
+        static_cast<int32_t>(static_cast<uint32_t>(t.first) + static_cast<uint32_t>(entry));
+    const __m256 fx = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256 px = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0x), k.r3x), t.yx);
     const __m256 py = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0y), k.r3y), t.yy);
     const __m256 pz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(fx, k.r0z), k.r3z), t.yz);
@@ -547,7 +549,10 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
     return;
   }
   uint32_t* target = WarpTarget(job, span.first, span.y);
-  int64_t x = span.first;
+  // Columns counted from the span's first in pointer-sized integers, which a 32-bit build
+  // holds in one register each: the span lies inside the destination, so its count fits.
+  const ptrdiff_t count = static_cast<ptrdiff_t>(static_cast<int64_t>(span.last) - span.first + 1);
+  ptrdiff_t entry = 0;
   alignas(32) uint32_t offsets[8 * kGroupsAhead];
   int outside[kGroupsAhead];
   int32_t windows[kGroupsAhead];
@@ -558,10 +563,10 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
   // choice is well predicted; elsewhere it costs more than it saves.
   constexpr bool kWindows = kKind == WarpKind::kRows;
   const bool windowed = kWindows && !job.sharesMemory;
-  while (span.last - x >= 7) {
-    const int groups = static_cast<int>(std::min<int64_t>((span.last - x + 1) / 8, kGroupsAhead));
+  while (count - entry >= 8) {
+    const int groups = static_cast<int>(std::min<ptrdiff_t>((count - entry) / 8, kGroupsAhead));
     for (int g = 0; g < groups; ++g) {
-      const __m256i lanes = GroupAvx2<kKind>(first, k, terms, x + 8 * g, outside[g]);
+      const __m256i lanes = GroupAvx2<kKind>(first, k, terms, entry + 8 * g, outside[g]);
       _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), lanes);
       if (kWindows) windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
       if (outside[g] != 0 && fillsGaps) {
@@ -585,15 +590,26 @@ __attribute__((target("avx2"))) inline void WarpSpanAvx2(const WarpJob& job, con
         }
       }
     }
-    x += 8 * groups;
+    entry += 8 * groups;
   }
-  if (x > span.last) return;
+  if (entry == count) return;
   alignas(32) int32_t offset[8];
   int last;
   _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
-                     GroupAvx2<kKind>(first, k, terms, x, last));
-  WriteLanes<8>(job, LanesInSpan(x, span.last, 8), last, target,
+                     GroupAvx2<kKind>(first, k, terms, entry, last));
+  WriteLanes<8>(job, (1 << (count - entry)) - 1, last, target,
                 [&](int lane) { return first + offset[lane]; });
+}
+
+// The spans of a call, all of kind kKind (not kAxes). The job is read from a copy of it, which
+// no store to the target can change: the span's terms need not be formed again from memory
+// after every copy, and short spans (the strips of a fold) keep more of their time for pixels.
+template <WarpKind kKind>
+__attribute__((target("avx2"))) void WarpSpansAvx2(const WarpJob& job, const Avx2Constants& k,
+                                                   const uint32_t* first, const RowSpan* spans,
+                                                   size_t count) {
+  const WarpJob local = job;
+  for (size_t i = 0; i < count; ++i) WarpSpanAvx2<kKind>(local, k, first, spans[i]);
 }
 
 // The kAxes columns of a span eight at a time: where the eight read within a window of
@@ -636,21 +652,19 @@ __attribute__((target("avx2"))) void WarpRowsAvx2Impl(const WarpJob& job, const 
     return;
   }
   const Avx2Constants k = MakeAvx2Constants(job);
-  for (size_t i = 0; i < count; ++i) {
-    switch (job.kind) {
-      case WarpKind::kGeneral:
-        WarpSpanAvx2<WarpKind::kGeneral>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kColumns:
-        WarpSpanAvx2<WarpKind::kColumns>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kRows:
-        WarpSpanAvx2<WarpKind::kRows>(job, k, first, spans[i]);
-        break;
-      case WarpKind::kAxes:
-        DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
-        break;
-    }
+  switch (job.kind) {
+    case WarpKind::kGeneral:
+      WarpSpansAvx2<WarpKind::kGeneral>(job, k, first, spans, count);
+      break;
+    case WarpKind::kColumns:
+      WarpSpansAvx2<WarpKind::kColumns>(job, k, first, spans, count);
+      break;
+    case WarpKind::kRows:
+      WarpSpansAvx2<WarpKind::kRows>(job, k, first, spans, count);
+      break;
+    case WarpKind::kAxes:
+      for (size_t i = 0; i < count; ++i) DrawAxesSpan(job, first, spans[i], DrawAxesColumnsAvx2);
+      break;
   }
 }
 

@@ -218,14 +218,12 @@ UIANIM_LANES_INLINE void SineCosineOfReduced(const V& x, const V& xl, V& sine, V
 }
 
 // ---------------------------------------------------------------------------------------
-// sin and cos of theta from s and c, the sine and cosine of theta's remainder after n quarter
-// turns (n in the low bits of shifted, kRoundingShifter + n): sin = (s, c, -s, -c) and
-// cos = (c, -s, -c, s) for n mod 4 = 0 .. 3.
-UIANIM_LANES_INLINE void RotateByQuadrant(const double& shifted, const double& s, const double& c,
-                                          double& sine, double& cosine) {
-  uint64_t bits;
-  std::memcpy(&bits, &shifted, sizeof bits);
-  switch (bits & 3) {
+// sin = (s, c, -s, -c) and cos = (c, -s, -c, s) for quadrant mod 4 = 0 .. 3: the sine and
+// cosine of theta from those of its remainder after that many quarter turns, in any precision.
+template <class T>
+UIANIM_LANES_INLINE void RotateByQuadrantNumber(uint32_t quadrant, const T& s, const T& c, T& sine,
+                                                T& cosine) {
+  switch (quadrant & 3) {
     case 0:
       sine = s, cosine = c;
       break;
@@ -239,6 +237,15 @@ UIANIM_LANES_INLINE void RotateByQuadrant(const double& shifted, const double& s
       sine = -c, cosine = s;
       break;
   }
+}
+
+// sin and cos of theta from s and c, the sine and cosine of theta's remainder after n quarter
+// turns (n in the low bits of shifted, kRoundingShifter + n).
+UIANIM_LANES_INLINE void RotateByQuadrant(const double& shifted, const double& s, const double& c,
+                                          double& sine, double& cosine) {
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  RotateByQuadrantNumber(static_cast<uint32_t>(bits), s, c, sine, cosine);
 }
 
 template <class V>

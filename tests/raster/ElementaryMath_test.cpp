@@ -21,12 +21,18 @@
 #include "projection/Geometry.h"
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryConstants.h"
+#include "support/RandomSequence.h"
 
 // The vector lanes' inline templates return vectors by value; GCC's note on the vector ABI
 // concerns functions called across objects only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
+
+using testing_support::RandomSequence;
+
+// The seed of the sampled tests' sequences.
+constexpr uint64_t kSampleSeed = 88172645463325252u;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -47,31 +53,6 @@ std::string Hex(double value) {
   std::snprintf(text, sizeof text, "%a", value);
   return text;
 }
-
-// A fixed sequence of pseudo-random 64-bit numbers (xorshift).
-class Sequence {
- public:
-  uint64_t Next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  // Uniform in [low, high).
-  double Uniform(double low, double high) {
-    return low + (high - low) * (static_cast<double>(Next() >> 11) * 0x1p-53);
-  }
-  // Any finite double of either sign with an exponent in [lowest, highest], all equally likely.
-  double Spread(int lowest, int highest) {
-    const double mantissa = 1 + static_cast<double>(Next() >> 12) * 0x1p-52;
-    const int exponent =
-        lowest + static_cast<int>(Next() % static_cast<uint64_t>(highest - lowest + 1));
-    return ((Next() & 1) ? -1 : 1) * std::ldexp(mantissa, exponent);
-  }
-
- private:
-  uint64_t state = 88172645463325252u;
-};
 
 // ---------------------------------------------------------------------------------------
 // Special values, on every build.
@@ -461,7 +442,7 @@ std::vector<double> Around(double value, int steps) {
 TEST(ElementaryMath, SineAndCosineOnSamples) {
   REQUIRE_LONG_DOUBLE_REFERENCE();
   WorstError sine("sin", kSineCosineBound), cosine("cos", kSineCosineBound);
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> angles;
   for (int i = 0; i < 400000; ++i) angles.push_back(sequence.Uniform(-8, 8));
   for (int i = 0; i < 100000; ++i) angles.push_back(sequence.Uniform(-2e6, 2e6));
@@ -500,7 +481,7 @@ TEST(ElementaryMath, SineAndCosineOnSamples) {
 TEST(ElementaryMath, ArcTangentOnSamples) {
   REQUIRE_LONG_DOUBLE_REFERENCE();
   WorstError error("atan", kArcTangentBound);
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> values;
   for (int i = 0; i < 400000; ++i) values.push_back(sequence.Uniform(-4, 4));
   for (int i = 0; i < 100000; ++i) values.push_back(sequence.Spread(-1074, 1023));
@@ -524,7 +505,7 @@ TEST(ElementaryMath, ArcTangentOnSamples) {
 TEST(ElementaryMath, ArcTangent2OnSamples) {
   REQUIRE_LONG_DOUBLE_REFERENCE();
   WorstError error("atan2", kArcTangentBound);
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   auto note = [&](double y, double x) {
     const long double exact = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
     return error.Note(UlpsOff(ArcTangent2(y, x), exact), y, x, true);
@@ -549,7 +530,7 @@ TEST(ElementaryMath, ExponentialOnSamples) {
   REQUIRE_LONG_DOUBLE_REFERENCE();
   WorstError normal("exp", kExponentialBound);
   WorstError subnormal("exp, subnormal results", kSubnormalExponentialBound);
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> values;
   for (int i = 0; i < 300000; ++i) values.push_back(sequence.Uniform(-20, 20));
   for (int i = 0; i < 200000; ++i) values.push_back(sequence.Uniform(-745.2, 709.8));
@@ -712,7 +693,7 @@ UIANIM_RASTER_TARGET_AVX2 __attribute__((flatten)) void LanesOfAvx2(const double
 #endif
 
 TEST(ElementaryMath, VectorLanesGiveTheScalarBits) {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> angles = {0.0,      -0.0,   kInf,
                                 -kInf,    kNaN,   0x1p-1074,
                                 -0x1p-30, 0x1p20, std::nextafter(0x1p20, kInf),
@@ -758,7 +739,7 @@ uint64_t Checksum(const std::vector<double>& values) {
 }
 
 TEST(ElementaryMath, SameBitsOnEveryBuild) {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> sines, cosines, arcTangents, arcTangents2, exponentials;
   for (int i = 0; i < 20000; ++i) {
     const double small = sequence.Uniform(-8, 8), spread = sequence.Spread(-1074, 1023);

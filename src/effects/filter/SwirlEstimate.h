@@ -98,20 +98,7 @@ UIANIM_LANES_INLINE void RotateByQuadrantF(const float& shifted, const float& s,
                                            float& sine, float& cosine) {
   uint32_t bits;
   std::memcpy(&bits, &shifted, sizeof bits);
-  switch (bits & 3) {
-    case 0:
-      sine = s, cosine = c;
-      break;
-    case 1:
-      sine = c, cosine = -s;
-      break;
-    case 2:
-      sine = -s, cosine = -c;
-      break;
-    default:
-      sine = -c, cosine = s;
-      break;
-  }
+  elementary::RotateByQuadrantNumber(bits, s, c, sine, cosine);
 }
 
 template <class V>

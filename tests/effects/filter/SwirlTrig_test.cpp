@@ -14,38 +14,26 @@
 
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryMath.h"
+#include "support/RandomSequence.h"
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
+using testing_support::RandomSequence;
+
+// The seed of the sampled tests' sequences.
+constexpr uint64_t kSampleSeed = 2463534242u;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.141592653589793;
-
-// A fixed sequence of pseudo-random numbers (xorshift).
-class Sequence {
- public:
-  uint64_t Next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  // Uniform in [low, high).
-  double Uniform(double low, double high) {
-    return low + (high - low) * (static_cast<double>(Next() >> 11) * 0x1p-53);
-  }
-
- private:
-  uint64_t state = 2463534242u;
-};
 
 // Angles where the series or its reduction are at their worst: the ends of the half-turn
 // remainder (odd multiples of pi/2) on both sides, multiples of pi, dense samples of small and
 // large angles, the reduction's limit, tiny angles and zeros.
 std::vector<double> HardAngles() {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> angles = {0.0, -0.0, 0x1p-1074, -0x1p-30, 1e-300};
   for (int i = 0; i < 200000; ++i) angles.push_back(sequence.Uniform(-8, 8));
   for (int i = 0; i < 100000; ++i)
@@ -86,7 +74,7 @@ TEST(SwirlTrig, TurnStaysWithinItsBoundOfTheExactFunctions) {
 // The margin's promise: the exact product, fl(Mf x Cosine(theta)), lies within
 // [fl(Pa - m), fl(Pa + m)] for the series' product Pa, and likewise for the sine.
 TEST(SwirlTrig, MarginHoldsTheExactProducts) {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   for (double theta : HardAngles()) {
     const float radius = static_cast<float>(sequence.Uniform(0x1p-20, 3));
     double u, v;
@@ -139,7 +127,7 @@ TEST(SwirlTrig, VectorLanesGiveTheScalarBits) {
   std::vector<double> angles = HardAngles();
   for (double special : {kInf, -kInf, kNaN, 1e300, -0x1p21}) angles.push_back(special);
   while (angles.size() % 8) angles.push_back(1.0);
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   std::vector<double> radii(angles.size());
   for (double& radius : radii) radius = static_cast<float>(sequence.Uniform(0, 3));
   const bool avx2 = ProcessorSupportsAvx2(), avx512 = ProcessorSupportsAvx512();
@@ -204,7 +192,7 @@ const struct {
                    {1920, 1080, true}, {1001, 999, true}, {kSwirlSeriesMaxSide, 3, false}};
 
 TEST(SwirlTrig, DecisionsAgreeWithTheExactFunctionsOnRandomPoints) {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   for (const auto& size : kFrameSizes) {
     const SwirlFrame frame = MakeSwirlFrame(size.width, size.height, 0.5f);
     size_t undecided = 0, count = 0;
@@ -238,7 +226,7 @@ double PixelTransition(float centre, int32_t pixel) {
 // series cannot always decide: each decision it makes agrees with the exact functions, and some
 // it leaves.
 TEST(SwirlTrig, DecisionsAgreeWithTheExactFunctionsAtPixelTransitions) {
-  Sequence sequence;
+  RandomSequence sequence(kSampleSeed);
   for (const auto& size : kFrameSizes) {
     const SwirlFrame frame = MakeSwirlFrame(size.width, size.height, 0.5f);
     size_t undecided = 0;

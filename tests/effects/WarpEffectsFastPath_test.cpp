@@ -87,40 +87,6 @@ TEST_P(WarpEffect, FastFramesMatchPlainWithEveryRowFunction) {
   }
 }
 
-// Plays an effect frame by frame on a buffer the host changes: after AddAnimation and after
-// every frame it overwrites a few pixels, as a host may do with its own buffer.
-struct ScribbledPlay {
-  std::vector<Picture> frames;
-  bool guardsIntact = true;
-};
-
-ScribbledPlay PlayScribbled(uint32_t type, int32_t width, int32_t height, int show, bool fast) {
-  const ScopedFastPaths paths(fast);
-  const Picture picture = VariedPicture(width, height);
-  Picture snapshot = picture;
-  GuardedBuffer target(picture.size());
-  std::copy(picture.begin(), picture.end(), target.data());
-  const auto scribble = [&](uint32_t round) {
-    for (size_t i = round % 5; i < target.size(); i += 7) target.data()[i] ^= 0x5A00A5FFu + round;
-  };
-  AnimationItem item{};
-  item.param = AnimationParam{1, 0, 0, width, height, target.data(), type, 1, show};
-  item.snapshot = snapshot.data();
-  std::unique_ptr<CAnimation> effect(CreateAnimation(type));
-  effect->Init(item);
-  scribble(0);
-  ScribbledPlay played;
-  while (!item.finished && played.frames.size() < kMaxPlayedFrames) {
-    ++item.frame;
-    effect->DrawFrame(item);
-    played.frames.push_back(target.Contents());
-    played.guardsIntact = played.guardsIntact && target.GuardsIntact();
-    scribble(item.frame);
-  }
-  effect->Release();
-  return played;
-}
-
 TEST_P(WarpEffect, FastFramesMatchPlainWhenTheHostChangesItsBuffer) {
   for (const auto& [width, height] : {Size{37, 23}, Size{23, 37}, Size{140, 45}, Size{7, 5}}) {
     for (const int show : {1, 0}) {

@@ -77,4 +77,11 @@ std::string ScaledPictureFault(const Picture& frame, int32_t width, int32_t heig
   return "";
 }
 
+void ExpectRect(const RectF& got, const RectF& want) {
+  EXPECT_EQ(got.left, want.left);
+  EXPECT_EQ(got.top, want.top);
+  EXPECT_EQ(got.right, want.right);
+  EXPECT_EQ(got.bottom, want.bottom);
+}
+
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "support/WarpedFrames.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -53,6 +55,24 @@ std::string FirstCodedDifference(const Picture& actual, const Picture& expected,
            DescribePixel(actual[i]) + ", expected " + DescribePixel(expected[i]);
   }
   return "";
+}
+
+void ExpectFacesSharingAnEdge(const SharedEdgeCase& c, int32_t width, int32_t height,
+                              size_t frameCount, size_t frame) {
+  const Picture picture = CodedPicture(width, height);
+  const PlayedAnimation played = PlayAnimation(c.type, width, height, 1, picture);
+  ASSERT_EQ(played.frames.size(), frameCount);
+  const Picture& shown = played.frames[frame - 1];
+  EXPECT_EQ(
+      FirstCodedDifference(shown, WarpedFrame(picture, width, height, {c.front, c.next}), width),
+      "");
+  const int32_t length = c.edgeIsColumn ? height : width;
+  for (int32_t i = 0; i < length; ++i) {
+    const uint32_t pixel = c.edgeIsColumn ? PixelAt(shown, width, c.edgeLine, i)
+                                          : PixelAt(shown, width, i, c.edgeLine);
+    SCOPED_TRACE("at " + std::to_string(i) + ": " + DescribePixel(pixel));
+    EXPECT_EQ(c.edgeIsColumn ? CodedColumn(pixel) : CodedRow(pixel), c.pictureLine);
+  }
 }
 
 }  // namespace testing_support

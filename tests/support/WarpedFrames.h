@@ -33,6 +33,23 @@ inline uint32_t PixelAt(const Picture& frame, int32_t width, int32_t column, int
   return frame[static_cast<size_t>(row) * width + column];
 }
 
+// Two faces of a solid turning in, at the frame where both show: the front face and the face
+// coming round, drawn in this order. The shared edge takes the second face's pixels: its line
+// of the picture is named here.
+struct SharedEdgeCase {
+  uint32_t type;
+  QuadF front, next;
+  bool edgeIsColumn;    // the shared edge is a target column (else a row)
+  int32_t edgeLine;     // that column or row of the target
+  int32_t pictureLine;  // the picture's column (or row) it shows
+};
+
+// Plays c.type coming in on a coded width x height picture, expects frameCount frames, and
+// expects frame `frame` (from 1) to be the two faces warped in order, with the shared edge
+// showing c.pictureLine.
+void ExpectFacesSharingAnEdge(const SharedEdgeCase& c, int32_t width, int32_t height,
+                              size_t frameCount, size_t frame);
+
 }  // namespace testing_support
 
 #endif  // UIANIM_TESTS_SUPPORT_WARPEDFRAMES_H

@@ -12,13 +12,6 @@ using namespace testing_support;
 
 namespace {
 
-void ExpectRect(const RectF& got, const RectF& want) {
-  EXPECT_EQ(got.left, want.left);
-  EXPECT_EQ(got.top, want.top);
-  EXPECT_EQ(got.right, want.right);
-  EXPECT_EQ(got.bottom, want.bottom);
-}
-
 TEST(CPushEffect, TowardColumnZeroOnAHundredColumns) {
   for (uint32_t k = 1; k <= 11; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k));

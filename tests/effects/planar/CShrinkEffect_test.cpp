@@ -17,27 +17,8 @@ class ShrinkProbe : public CShrinkEffect {
   RectF Rect() const { return rect; }
 };
 
-// The rectangle after Init, then after each frame, driving the effect directly.
 std::vector<RectF> ShrinkRects(int32_t w, int32_t h, bool show) {
-  Picture snapshot = CodedPicture(w, h), pixels(snapshot.size());
-  AnimationItem item{};
-  item.param = AnimationParam{1, 0, 0, w, h, pixels.data(), 26, 1, show ? 1 : 0};
-  item.snapshot = snapshot.data();
-  ShrinkProbe shrink;
-  shrink.Init(item);
-  std::vector<RectF> rects = {shrink.Rect()};
-  for (item.frame = 1; !item.finished && item.frame <= 20; ++item.frame) {
-    shrink.DrawFrame(item);
-    rects.push_back(shrink.Rect());
-  }
-  return rects;
-}
-
-void ExpectRect(const RectF& got, const RectF& want) {
-  EXPECT_EQ(got.left, want.left);
-  EXPECT_EQ(got.top, want.top);
-  EXPECT_EQ(got.right, want.right);
-  EXPECT_EQ(got.bottom, want.bottom);
+  return RectsOfEveryFrame<ShrinkProbe>(26, w, h, show);
 }
 
 // The worked rectangles of a 101 x 51 picture: index 0 after Init, then frames 1 to 9 (and

@@ -17,27 +17,8 @@ class ZoomProbe : public CZoomEffect {
   RectF Rect() const { return rect; }
 };
 
-// The rectangle after Init, then after each frame, driving the effect directly.
 std::vector<RectF> ZoomRects(int32_t w, int32_t h, bool show) {
-  Picture snapshot = CodedPicture(w, h), pixels(snapshot.size());
-  AnimationItem item{};
-  item.param = AnimationParam{1, 0, 0, w, h, pixels.data(), 25, 1, show ? 1 : 0};
-  item.snapshot = snapshot.data();
-  ZoomProbe zoom;
-  zoom.Init(item);
-  std::vector<RectF> rects = {zoom.Rect()};
-  for (item.frame = 1; !item.finished && item.frame <= 20; ++item.frame) {
-    zoom.DrawFrame(item);
-    rects.push_back(zoom.Rect());
-  }
-  return rects;
-}
-
-void ExpectRect(const RectF& got, const RectF& want) {
-  EXPECT_EQ(got.left, want.left);
-  EXPECT_EQ(got.top, want.top);
-  EXPECT_EQ(got.right, want.right);
-  EXPECT_EQ(got.bottom, want.bottom);
+  return RectsOfEveryFrame<ZoomProbe>(25, w, h, show);
 }
 
 // The worked rectangles of a 101 x 51 picture: index 0 after Init, then frames 1 to 10.

@@ -9,18 +9,9 @@ namespace {
 
 constexpr int32_t kWidth = 100, kHeight = 50;
 
-// Frame 9, 60 degrees, half way: the front face and the face coming round, drawn in this
-// order, meet in the middle. The shared edge takes the second face's pixels: its line of the
-// picture is named here.
-struct HalfWayCase {
-  uint32_t type;
-  QuadF front, next;
-  bool edgeIsColumn;    // the shared edge is a target column (else a row)
-  int32_t edgeLine;     // that column or row of the target
-  int32_t pictureLine;  // the picture's column (or row) it shows
-};
-
-const HalfWayCase kHalfWayCases[] = {
+// Frame 9, 60 degrees, half way: the front face and the face coming round meet in the
+// middle.
+const SharedEdgeCase kHalfWayCases[] = {
     // Face 2 from the column-0 side: its last column.
     {44,
      {{50, -3}, {90, 4}, {90, 45}, {50, 52}},
@@ -51,29 +42,15 @@ const HalfWayCase kHalfWayCases[] = {
      0},
 };
 
-class CTriangularprismEffectHalfWay : public ::testing::TestWithParam<HalfWayCase> {};
+class CTriangularprismEffectHalfWay : public ::testing::TestWithParam<SharedEdgeCase> {};
 
 TEST_P(CTriangularprismEffectHalfWay, FrameNineDrawsBothFacesTheNextOneLast) {
-  const HalfWayCase& c = GetParam();
-  const Picture picture = CodedPicture(kWidth, kHeight);
-  const PlayedAnimation played = PlayAnimation(c.type, kWidth, kHeight, 1, picture);
-  ASSERT_EQ(played.frames.size(), 17u);
-  const Picture& frame = played.frames[8];
-  EXPECT_EQ(
-      FirstCodedDifference(frame, WarpedFrame(picture, kWidth, kHeight, {c.front, c.next}), kWidth),
-      "");
-  const int32_t length = c.edgeIsColumn ? kHeight : kWidth;
-  for (int32_t i = 0; i < length; ++i) {
-    const uint32_t pixel = c.edgeIsColumn ? PixelAt(frame, kWidth, c.edgeLine, i)
-                                          : PixelAt(frame, kWidth, i, c.edgeLine);
-    SCOPED_TRACE("at " + std::to_string(i) + ": " + DescribePixel(pixel));
-    EXPECT_EQ(c.edgeIsColumn ? CodedColumn(pixel) : CodedRow(pixel), c.pictureLine);
-  }
+  ExpectFacesSharingAnEdge(GetParam(), kWidth, kHeight, 17, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(CTriangularprismEffect, CTriangularprismEffectHalfWay,
                          ::testing::ValuesIn(kHalfWayCases),
-                         [](const ::testing::TestParamInfo<HalfWayCase>& info) {
+                         [](const ::testing::TestParamInfo<SharedEdgeCase>& info) {
                            return "Type" + std::to_string(info.param.type);
                          });
 

@@ -18,11 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every program of this build carries its compiler run-time inside, so that Wine (or a
-# Windows machine) needs no DLL but the system's.
+# Windows machine) needs no DLL but the system's. No link time goes into the PE headers of
+# the programs or the DLL: the same sources give the same files, byte for byte, and so the
+# same archive.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
-
-# No link time in the PE headers: the same sources give the same DLL and programs, byte for
-# byte, and so the same archive.
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
 
 # Cross-built programs run under Wine, quietly, in a prefix of this build's own.

@@ -5,13 +5,10 @@
 // frames.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "frame/Animation.h"
-#include "frame/Factory.h"
 #include "projection/WarpRows.h"
 #include "raster/FastPath.h"
 #include "support/FastPathPlay.h"

@@ -1,5 +1,7 @@
 #include "support/ScaledFrames.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 

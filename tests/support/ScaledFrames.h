@@ -3,8 +3,6 @@
 #ifndef UIANIM_TESTS_SUPPORT_SCALEDFRAMES_H
 #define UIANIM_TESTS_SUPPORT_SCALEDFRAMES_H
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>

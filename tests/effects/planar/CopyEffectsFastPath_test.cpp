@@ -4,12 +4,9 @@
 // adding the animation and between frames, for the effects that work on the current content.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "frame/Animation.h"
-#include "frame/Factory.h"
 #include "raster/CpuFeatures.h"
 #include "raster/FastPath.h"
 #include "support/FastPathPlay.h"

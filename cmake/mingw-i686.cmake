@@ -1,28 +1,6 @@
 # The 32-bit Windows DLL, cross-built with Debian's mingw-w64 and tested under Wine:
 #   cmake -G Ninja -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(UIANIM_MINGW_PREFIX i686-w64-mingw32)
-# The posix thread model: GoogleTest on Windows needs std::mutex, which the win32 model of
-# GCC 12 lacks. The library uses no thread; the thread library is linked in statically.
-set(CMAKE_C_COMPILER ${UIANIM_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${UIANIM_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${UIANIM_MINGW_PREFIX}-windres)
-
-# Headers and libraries come from the cross environment only; programs from the machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${UIANIM_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Every program of this build carries its compiler run-time inside, so that Wine (or a
-# Windows machine) needs no DLL but the system's. No link time goes into the PE headers of
-# the programs or the DLL: the same sources give the same files, byte for byte, and so the
-# same archive.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
-
-# Cross-built programs run under Wine, quietly, in a prefix of this build's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+set(UIANIM_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -56,13 +56,13 @@ out=$(mktemp -d)
 trap 'stop_wineserver; rm -rf "$out"' EXIT
 # Wine makes its prefix on first use, outside the timed runs; its server stays up, on the
 # same core, while the programs come and go.
-"$root/cmake/wine-run.sh" "$prefix" --boot
+"$root/cmake/wine-run.sh" win32 "$prefix" --boot
 WINEPREFIX="$prefix" taskset -c "$core" wineserver -p
 for round in $(seq 1 "$rounds"); do
   for type in "${types[@]}"; do
     taskset -c "$core" "$native/bench/timer/uianim-frame-timer" "${timer_args[@]}" \
       --repeat "$repeat" --type "$type" >>"$out/native-$round.txt"
-    taskset -c "$core" "$root/cmake/wine-run.sh" "$prefix" \
+    taskset -c "$core" "$root/cmake/wine-run.sh" win32 "$prefix" \
       "$windows/bench/timer/uianim-frame-timer.exe" "${timer_args[@]}" --repeat "$repeat" \
       --type "$type" | tr -d '\r' >>"$out/dll-$round.txt"
   done

@@ -9,7 +9,8 @@ packages=(
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
   chromium xvfb xauth imagemagick fontconfig fonts-wqy-microhei
   dpkg-dev devscripts file pkgconf llvm-14 lld-14 zip unzip
-  g++-multilib mingw-w64 wine wine32:i386
+  g++-multilib mingw-w64 wine wine32:i386 wine64
+  g++-aarch64-linux-gnu qemu-user-static lintian
   libbenchmark-dev:i386 libopencv-core-dev:i386 libopencv-imgproc-dev:i386
 )
 

@@ -356,18 +356,19 @@ TEST(ElementaryMath, ConstantsAgreeWithMultiwordArithmetic) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Accuracy against long double, which is 11 bits wider on x86-64 (elsewhere it may be no wider
-// than double, or its functions less exact, and these tests are skipped).
+// Accuracy against long double, which is 11 bits wider on x86-64, with the GNU C library's
+// functions for it (elsewhere it may be no wider than double, or its functions less exact, as
+// the Windows run-time's are, and these tests are skipped).
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(_WIN32)
 constexpr bool kLongDoubleReference = true;
 #else
 constexpr bool kLongDoubleReference = false;
 #endif
 
-#define REQUIRE_LONG_DOUBLE_REFERENCE()                            \
-  if (!kLongDoubleReference) {                                     \
-    GTEST_SKIP() << "long double is the reference on x86-64 only"; \
+#define REQUIRE_LONG_DOUBLE_REFERENCE()                                  \
+  if (!kLongDoubleReference) {                                           \
+    GTEST_SKIP() << "long double is the reference on x86-64 Linux only"; \
   }
 
 // The bounds the functions keep, in ulps of the exact value (the reference adds up to 2^-11):

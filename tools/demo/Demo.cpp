@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kCaptionHeight = 54;
-constexpr int kMinimumWidth = 440;
 constexpr unsigned kPauseAfterInMs = 700;
 constexpr unsigned kPauseAfterOutMs = 400;
 constexpr DWORD kLongestHoldMs = 60000;
@@ -59,15 +56,21 @@ std::wstring Number(unsigned value) {
   return std::to_wstring(value);
 }
 
+// Where the hold writes panel number's frame: the first panel's at the file given, the others'
+// beside it with the number before the extension (held.pam, held-2.pam, ...).
+std::string HeldFrameFile(const std::string& first, int number) {
+  if (number == 1) return first;
+  const size_t name = first.find_last_of("/\\") + 1;  // 0 when there is no folder
+  size_t dot = first.rfind('.');
+  if (dot == std::string::npos || dot <= name) dot = first.size();
+  return first.substr(0, dot) + "-" + std::to_string(number) + first.substr(dot);
+}
+
 }  // namespace
 
 Demo::Demo(const DemoOptions& chosen) : options(chosen) {
-  picture = PanelPicture(options.width, options.height);
   panels.resize(options.panels);
-  for (int i = 0; i < options.panels; ++i) {
-    panels[i].intervalMs = options.intervalMs * (i + 1);
-    panels[i].column = kMargin + i * (options.width + kMargin);
-  }
+  for (int i = 0; i < options.panels; ++i) panels[i].intervalMs = options.intervalMs * (i + 1);
 }
 
 Demo::~Demo() {
@@ -80,9 +83,14 @@ int Demo::Run(std::string& error) {
     error = "the library could not make a manager";
     return kRefused;
   }
-  const int width = std::max(kMinimumWidth, kMargin + options.panels * (options.width + kMargin));
-  const int height = kMargin + kCaptionHeight + kMargin + options.height + kMargin;
-  if (!window.Create(width, height, !options.placed, options.left, options.top)) {
+  // Panels that would not fit on the monitor are pictures drawn smaller, so that the library
+  // animates them at the size shown, exactly as at any other size.
+  const std::optional<ScreenPoint> at =
+      options.placed ? std::optional<ScreenPoint>({options.left, options.top}) : std::nullopt;
+  layout = LayOutDemo(MonitorWorkArea(at), options.width, options.height, options.panels, at);
+  picture = PanelPicture(layout.panelWidth, layout.panelHeight);
+  for (int i = 0; i < options.panels; ++i) panels[i].origin = PanelOrigin(layout, i);
+  if (!window.Create(layout.window)) {
     error = "cannot open a layered window (error " + std::to_string(GetLastError()) + ")";
     return kNoWindow;
   }
@@ -111,15 +119,15 @@ bool Demo::PlayRound(bool show, std::string& error) {
     const AnimationParam param = {static_cast<uint32_t>(i + 1),
                                   0,
                                   0,
-                                  options.width,
-                                  options.height,
+                                  layout.panelWidth,
+                                  layout.panelHeight,
                                   panel.pixels.data(),
                                   options.type,
                                   panel.intervalMs,
                                   show ? 1 : 0};
     if (!manager->AddAnimation(&param)) {
       error = "the library refuses type " + std::to_string(options.type) + " at " +
-              std::to_string(options.width) + "x" + std::to_string(options.height);
+              std::to_string(layout.panelWidth) + "x" + std::to_string(layout.panelHeight);
       manager->RemoveAllAnimations();
       return false;
     }
@@ -154,16 +162,22 @@ int Demo::CanContinue() {
   return !quit && !restart;
 }
 
-// Each panel premultiplied into its place: its row 0 on the DIB's row kMargin, the bottom.
+// Each panel premultiplied into its place, its row 0 at its bottom on the screen.
 void Demo::Compose() {
-  uint32_t* bits = window.Bits();
+  const int width = layout.panelWidth;
   for (const Panel& panel : panels) {
-    for (int y = 0; y < options.height; ++y) {
-      const uint32_t* from = &panel.pixels[static_cast<size_t>(y) * options.width];
-      uint32_t* to = bits + static_cast<size_t>(kMargin + y) * window.Width() + panel.column;
-      for (int x = 0; x < options.width; ++x) to[x] = Premultiply(from[x]);
+    uint32_t* to = PanelInWindow(panel);
+    for (int y = 0; y < layout.panelHeight; ++y, to += window.Width()) {
+      const uint32_t* from = &panel.pixels[static_cast<size_t>(y) * width];
+      for (int x = 0; x < width; ++x) to[x] = Premultiply(from[x]);
     }
   }
+}
+
+// The panel's row 0 in the bottom-up DIB.
+uint32_t* Demo::PanelInWindow(const Panel& panel) {
+  const int row = window.Height() - panel.origin.y - layout.panelHeight;
+  return window.Bits() + static_cast<size_t>(row) * window.Width() + panel.origin.x;
 }
 
 // The names of the type, on an opaque strip at the top of the window. GDI leaves the alpha
@@ -237,18 +251,29 @@ void Demo::Linger(unsigned milliseconds) {
   }
 }
 
-// Writes the first panel's frame as the library drew it, tells where it is on the screen, and
-// keeps it there until the release file appears.
+// Writes every panel's frame as the library drew it, tells where the window and the panels
+// are on the screen, and keeps them there until the release file appears.
 void Demo::HoldFrame() {
-  const Panel& first = panels[0];
-  const int screenLeft = window.Left() + first.column;
-  const int screenTop = window.Top() + window.Height() - kMargin - options.height;
-  if (!WritePam(options.heldFrame, first.pixels.data(), options.width, options.height)) {
-    std::fprintf(stderr, "uianim-demo: cannot write %s\n", options.heldFrame.c_str());
-    return;
+  const int width = layout.panelWidth, height = layout.panelHeight;
+  const auto screenLeft = [&](const Panel& panel) { return window.Left() + panel.origin.x; };
+  const auto screenTop = [&](const Panel& panel) { return window.Top() + panel.origin.y; };
+  // The first panel's file last: once it exists, so do the others.
+  for (size_t i = panels.size(); i-- > 0;) {
+    const std::string file = HeldFrameFile(options.heldFrame, static_cast<int>(i + 1));
+    if (!WritePam(file, panels[i].pixels.data(), width, height)) {
+      std::fprintf(stderr, "uianim-demo: cannot write %s\n", file.c_str());
+      return;
+    }
   }
   std::printf("held frame %d of type %u at %d,%d size %dx%d\n", options.hold, options.type,
-              screenLeft, screenTop, options.width, options.height);
+              screenLeft(panels[0]), screenTop(panels[0]), width, height);
+  std::printf("window at %d,%d size %dx%d\n", window.Left(), window.Top(), window.Width(),
+              window.Height());
+  for (size_t i = 0; i < panels.size(); ++i) {
+    std::printf("panel %d at %d,%d size %dx%d frame %s\n", static_cast<int>(i + 1),
+                screenLeft(panels[i]), screenTop(panels[i]), width, height,
+                HeldFrameFile(options.heldFrame, static_cast<int>(i + 1)).c_str());
+  }
   std::fflush(stdout);
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < kLongestHoldMs && window.Pump()) {
@@ -261,16 +286,13 @@ void Demo::HoldFrame() {
 }
 
 uint64_t Demo::PanelChecksumInWindow(const Panel& panel) {
-  uint64_t hash = 0;
   std::vector<uint32_t> shown;
   shown.reserve(panel.pixels.size());
-  for (int y = 0; y < options.height; ++y) {
-    const uint32_t* row =
-        window.Bits() + static_cast<size_t>(kMargin + y) * window.Width() + panel.column;
-    shown.insert(shown.end(), row, row + options.width);
+  const uint32_t* row = PanelInWindow(panel);
+  for (int y = 0; y < layout.panelHeight; ++y, row += window.Width()) {
+    shown.insert(shown.end(), row, row + layout.panelWidth);
   }
-  hash = Fnv1a64(shown.data(), shown.size() * 4);
-  return hash;
+  return Fnv1a64(shown.data(), shown.size() * 4);
 }
 
 // The names shown, and what the window shows of the first panel after it came in beside the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoLayout.h"
 #include "DemoOptions.h"
 #include "LayeredWindow.h"
 #include "UIAnimation.h"
@@ -34,7 +35,7 @@ class Demo final : public IAnimationCallback {
   struct Panel {
     std::vector<uint32_t> pixels;  // the library's target: the picture, then every frame
     unsigned intervalMs = 0;
-    int column = 0;  // where its column 0 sits in the window's DIB
+    ScreenPoint origin;  // its top-left corner in the window
   };
 
   // Plays every panel in one direction; false when the library refused or the user quit.
@@ -48,9 +49,11 @@ class Demo final : public IAnimationCallback {
   void HoldFrame();
   void ReportLastFrameIn();
   uint64_t PanelChecksumInWindow(const Panel& panel);
+  uint32_t* PanelInWindow(const Panel& panel);
 
   DemoOptions options;
-  std::vector<uint32_t> picture;
+  DemoLayout layout;
+  std::vector<uint32_t> picture;  // at the panels' size, scaled down to fit the screen
   std::vector<Panel> panels;
   LayeredWindow window;
   IUIAnimation* manager = nullptr;

@@ -9,15 +9,18 @@ const char kDemoUsage[] =
     "usage: uianim-demo [--type N] [--size WxH] [--interval MS] [--panels N] [--at X,Y] [--once]\n"
     "                   [--hold FRAME --held-frame FILE.pam [--release FILE]]\n"
     "  --type N         effect type, 1 to 80 (default 30); Left and Right change it\n"
-    "  --size WxH       the panel's size, 1 to 2048 each (default 320x200)\n"
+    "  --size WxH       the panel's size, 1 to 2048 each (default 320x200); smaller where the\n"
+    "                   panels would not fit the monitor's work area even in rows\n"
     "  --interval MS    milliseconds per frame, 1 to 10000 (default 30)\n"
     "  --panels N       1 to 4 panels at once, panel i at i times the interval\n"
-    "  --at X,Y         the window's top-left corner on the screen (default: centred)\n"
+    "  --at X,Y         the window's top-left corner on the screen, moved as little as keeps\n"
+    "                   the window inside the monitor's work area (default: centred)\n"
     "  --once           play in and out once, print the checksums of the last frame shown\n"
     "                   and of the picture, and exit\n"
-    "  --hold FRAME     hold the FRAME-th distinct frame of the first panel coming in, write it\n"
-    "                   (straight alpha, top row first) to --held-frame, and keep it on the\n"
-    "                   screen until the --release file exists (at most a minute)\n"
+    "  --hold FRAME     hold the FRAME-th distinct frame of the first panel coming in: write it\n"
+    "                   (straight alpha, top row first) to --held-frame FILE.pam, the other\n"
+    "                   panels' frames to FILE-2.pam and on, and keep them on the screen until\n"
+    "                   the --release file exists (at most a minute)\n"
     "Keys: Left/Right type, Space replay, Escape quit.\n";
 
 namespace {

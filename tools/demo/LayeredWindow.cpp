@@ -18,6 +18,17 @@ bool RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
+ScreenRect MonitorWorkArea(const std::optional<ScreenPoint>& point) {
+  HMONITOR monitor = point ? MonitorFromPoint({point->x, point->y}, MONITOR_DEFAULTTONEAREST)
+                           : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 LayeredWindow::~LayeredWindow() {
   if (handle) DestroyWindow(handle);
   if (canvas) {
@@ -27,15 +38,11 @@ LayeredWindow::~LayeredWindow() {
   if (bitmap) DeleteObject(bitmap);
 }
 
-bool LayeredWindow::Create(int windowWidth, int windowHeight, bool centred, int x, int y) {
-  width = windowWidth;
-  height = windowHeight;
-  if (centred) {
-    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  }
-  left = x;
-  top = y;
+bool LayeredWindow::Create(const ScreenRect& rectangle) {
+  width = rectangle.Width();
+  height = rectangle.Height();
+  left = rectangle.left;
+  top = rectangle.top;
   if (!RegisterWindowClass(Procedure)) return false;
 
   BITMAPINFO info = {};

@@ -10,8 +10,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "DemoLayout.h"
+
+// The work area (the screen less the taskbar and docked bars) of the monitor nearest to the
+// point, or of the primary monitor, where Windows opens a window not placed.
+ScreenRect MonitorWorkArea(const std::optional<ScreenPoint>& point);
 
 class LayeredWindow {
  public:
@@ -20,9 +27,9 @@ class LayeredWindow {
   LayeredWindow& operator=(const LayeredWindow&) = delete;
   ~LayeredWindow();
 
-  // Creates and shows the window at (left, top) on the screen, or centred when centred is set.
-  // False when Windows refuses (no display, no memory).
-  bool Create(int width, int height, bool centred, int left, int top);
+  // Creates and shows the window over the rectangle of the screen. False when Windows refuses
+  // (no display, no memory).
+  bool Create(const ScreenRect& rectangle);
 
   int Width() const { return width; }
   int Height() const { return height; }

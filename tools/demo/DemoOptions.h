@@ -13,7 +13,7 @@ struct DemoOptions {
   int left = 0, top = 0;
   bool once = false;  // one round (in, then out), then exit
   // Test switches: hold the hold-th distinct frame of the first panel coming in, write it to
-  // heldFrame (the other panels' frames beside it) and keep it on the screen until the file
+  // heldFrame (the other panels' frames beside it) and keep them on the screen until the file
   // releaseFile exists (or a minute).
   int hold = 0;
   std::string heldFrame;

@@ -12,8 +12,8 @@
 #     on a 1024x768 screen, four panels too many for one row: the window lies wholly on the
 #     screen, centred, with two rows of two panels at full size, and the screenshot shows every
 #     panel's held frame where the demo says it is.
-# WINE_RUN is cmake/wine-run.sh with its prefix. The demo runs where the archive put it, beside
-# its DLL; its files go to WORK.
+# WINE_RUN is cmake/wine-run.sh with its architecture and prefix. The demo runs where the
+# archive put it, beside its DLL; its files go to WORK.
 set -u
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 mode=$1 demo=$2 work=$3
@@ -73,15 +73,24 @@ for tool in xvfb-run Xvfb import convert compare; do
   }
 done
 
-# hold_and_shoot SCREEN ARGUMENTS WINE_RUN...: on a fresh Xvfb screen of SCREEN pixels, the
-# demo started with ARGUMENTS holds the 4th distinct frame of its first panel coming in;
+# hold_and_shoot SCREEN ARGUMENTS WINE_RUN ARCH PREFIX: on a fresh Xvfb screen of SCREEN pixels,
+# the demo started with ARGUMENTS holds the 4th distinct frame of its first panel coming in;
 # screen.png is the screen meanwhile, report.txt what the demo printed.
+# Wine learns the screen's size when its server starts: a server still running from an earlier
+# screen, or started by a program without one, tells the demo a size that is not this screen's.
+# So the demo runs in a copy of the prefix, whose server starts with it and ends before the
+# copy goes.
 hold_and_shoot() {
-  screen=$1 arguments=$2
-  shift 2
+  screen=$1 arguments=$2 wine_run=$3 arch=$4 prefix=$5
+  "$wine_run" "$arch" "$prefix" --boot || fail "cannot make the Wine prefix $prefix"
+  own_prefix=$work/wineprefix
+  cp -a "$prefix" "$own_prefix" || fail "cannot copy the Wine prefix $prefix"
   timeout 300 xvfb-run -a -s "-screen 0 ${screen}x24 -br -nolisten tcp" \
-    sh "$script" screenshot-inside "$demo" "$work" "$arguments" "$@" ||
-    fail "the demo did not run under Xvfb"
+    sh "$script" screenshot-inside "$demo" "$work" "$arguments" "$wine_run" "$arch" "$own_prefix"
+  ran=$?
+  WINEPREFIX=$own_prefix wineserver -w
+  rm -rf "$own_prefix"
+  [ "$ran" -eq 0 ] || fail "the demo did not run under Xvfb"
   # Windows programs end their lines with CR LF.
   tr -d '\r' <demo.txt >report.txt
 }

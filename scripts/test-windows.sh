@@ -2,8 +2,10 @@
 # The 32-bit Windows DLL, cross-built with mingw-w64 in a clean build/mingw and tested under
 # Wine: the unit tests, the DLL's exports and imports, a host loading the DLL, and its frames
 # compared with those of the native 64-bit library (built in build/frame-reference). Then the
-# SDK archive (scripts/package-windows.sh) and, on the files taken out of it
-# (build/win-package), a host built in the Microsoft ABI and the layered-window demo under Xvfb.
+# SDK archive of both architectures (scripts/package-windows.sh, from build/mingw and
+# build/mingw64) and, on the files taken out of it (build/win-package), for x86 and x64: the
+# DLLs, hosts built in the Microsoft ABI, CMake host projects built with the SDK's package, and
+# the layered-window demo (under Xvfb for x86).
 # Needs Debian's mingw-w64, wine, wine32 (i386), cmake, ninja-build, googletest, llvm-14,
 # lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
 set -euo pipefail
@@ -43,14 +45,29 @@ cmake --build "$build" -j "$jobs" -- -k 0 || status=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=1
 
 echo "the SDK archive, tested on the files taken out of it:"
-if archive=$("$root/scripts/package-windows.sh" "$build"); then
+# The archive takes the 32-bit DLL from the build above and the 64-bit one from build/mingw64,
+# configured here (without its tests) when nothing has made it yet.
+build64="$root/build/mingw64"
+if [ ! -f "$build64/CMakeCache.txt" ]; then
+  cmake -G Ninja -S "$root" -B "$build64" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DUIANIM_BUILD_TESTS=OFF -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF >/dev/null
+fi
+if archive=$("$root/scripts/package-windows.sh" "$build" "$build64"); then
   echo "$archive"
+  # Packaging the same builds again gives the same bytes.
+  again=$("$root/scripts/package-windows.sh" --out "$package_tests/again" "$build" "$build64") &&
+    cmp "$archive" "$again" && echo "packaged twice: the same bytes" || status=1
   cmake -G Ninja -S "$root/tests/windows/package" -B "$package_tests" \
     -DUIANIM_PACKAGE_ZIP="$archive" \
     -DUIANIM_NATIVE_CASE_RECORD="$native/uianim-native-case-record" \
-    -DUIANIM_WINE_PREFIX="$build/wineprefix" >/dev/null &&
+    -DUIANIM_WINE_PREFIX_WIN32="$build/wineprefix" \
+    -DUIANIM_WINE_PREFIX_WIN64="$build64/wineprefix" >/dev/null &&
     cmake --build "$package_tests" &&
     ctest --test-dir "$package_tests" -j "$jobs" --output-on-failure || status=1
+  if [ -d "$build64/wineprefix" ]; then
+    WINEPREFIX="$build64/wineprefix" wineserver -k 2>/dev/null || true
+  fi
 else
   status=1
 fi

@@ -2,10 +2,8 @@
 # The 32-bit Windows DLL, cross-built with mingw-w64 in a clean build/mingw and tested under
 # Wine: the unit tests, the DLL's exports and imports, a host loading the DLL, and its frames
 # compared with those of the native 64-bit library (built in build/frame-reference). Then the
-# SDK archive of both architectures (scripts/package-windows.sh, from build/mingw and
-# build/mingw64) and, on the files taken out of it (build/win-package), for x86 and x64: the
-# DLLs, hosts built in the Microsoft ABI, CMake host projects built with the SDK's package, and
-# the layered-window demo (under Xvfb for x86).
+# SDK archive (scripts/package-windows.sh) and, on the files taken out of it
+# (build/win-package), a host built in the Microsoft ABI and the layered-window demo under Xvfb.
 # Needs Debian's mingw-w64, wine, wine32 (i386), cmake, ninja-build, googletest, llvm-14,
 # lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
 set -euo pipefail
@@ -45,13 +43,18 @@ cmake --build "$build" -j "$jobs" -- -k 0 || status=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=1
 
 echo "the SDK archive, tested on the files taken out of it:"
-# The archive takes the 32-bit DLL from the build above and the 64-bit one from build/mingw64,
-# configured here (without its tests) when nothing has made it yet.
+# The archive of both architectures: the 32-bit DLL and demo from build/mingw, the 64-bit ones
+# from build/mingw64, configured here (without its tests) when nothing has made it yet, and
+# given its demo when it was configured without the tools. On the files taken out of it
+# (build/win-package), for x86 and for x64: the DLL, a host built in the Microsoft ABI, a CMake
+# host project built with the archive's package, and the demo (under Xvfb for x86).
 build64="$root/build/mingw64"
 if [ ! -f "$build64/CMakeCache.txt" ]; then
   cmake -G Ninja -S "$root" -B "$build64" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DUIANIM_BUILD_TESTS=OFF -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF >/dev/null
+elif grep -q '^UIANIM_BUILD_TOOLS:BOOL=OFF$' "$build64/CMakeCache.txt"; then
+  cmake -DUIANIM_BUILD_TOOLS=ON "$build64" >/dev/null
 fi
 if archive=$("$root/scripts/package-windows.sh" "$build" "$build64"); then
   echo "$archive"

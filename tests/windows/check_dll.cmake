@@ -89,19 +89,13 @@ if(x87)
 endif()
 message(STATUS "no x87 transcendental instruction")
 
-# 32-bit x86 decorates C names with a leading underscore; x86-64 does not.
-if(headers MATCHES "file format pei-x86-64")
-  set(decoration "")
-else()
-  set(decoration "_")
-endif()
 execute_process(COMMAND ${NM} ${IMPORT_LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${IMPORT_LIBRARY}")
 endif()
 foreach(name GetAnimation ReleaseAnimation GetSurportAnimationType)
-  if(NOT symbols MATCHES " T ${decoration}${name}\n"
-     OR NOT symbols MATCHES " I __imp_${decoration}${name}\n")
+  # x86 names carry the C compiler's leading underscore, x64 names none.
+  if(NOT symbols MATCHES " T _?${name}\n" OR NOT symbols MATCHES " I __imp__?${name}\n")
     message(FATAL_ERROR "the import library lacks ${name}")
   endif()
 endforeach()

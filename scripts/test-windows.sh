@@ -43,14 +43,34 @@ cmake --build "$build" -j "$jobs" -- -k 0 || status=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=1
 
 echo "the SDK archive, tested on the files taken out of it:"
-if archive=$("$root/scripts/package-windows.sh" "$build"); then
+# The archive of both architectures: the 32-bit DLL and demo from build/mingw, the 64-bit ones
+# from build/mingw64, configured here (without its tests) when nothing has made it yet, and
+# given its demo when it was configured without the tools. On the files taken out of it
+# (build/win-package), for x86 and for x64: the DLL, a host built in the Microsoft ABI, a CMake
+# host project built with the archive's package, and the demo (under Xvfb for x86).
+build64="$root/build/mingw64"
+if [ ! -f "$build64/CMakeCache.txt" ]; then
+  cmake -G Ninja -S "$root" -B "$build64" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DUIANIM_BUILD_TESTS=OFF -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF >/dev/null
+elif grep -q '^UIANIM_BUILD_TOOLS:BOOL=OFF$' "$build64/CMakeCache.txt"; then
+  cmake -DUIANIM_BUILD_TOOLS=ON "$build64" >/dev/null
+fi
+if archive=$("$root/scripts/package-windows.sh" "$build" "$build64"); then
   echo "$archive"
+  # Packaging the same builds again gives the same bytes.
+  again=$("$root/scripts/package-windows.sh" --out "$package_tests/again" "$build" "$build64") &&
+    cmp "$archive" "$again" && echo "packaged twice: the same bytes" || status=1
   cmake -G Ninja -S "$root/tests/windows/package" -B "$package_tests" \
     -DUIANIM_PACKAGE_ZIP="$archive" \
     -DUIANIM_NATIVE_CASE_RECORD="$native/uianim-native-case-record" \
-    -DUIANIM_WINE_PREFIX="$build/wineprefix" >/dev/null &&
+    -DUIANIM_WINE_PREFIX_WIN32="$build/wineprefix" \
+    -DUIANIM_WINE_PREFIX_WIN64="$build64/wineprefix" >/dev/null &&
     cmake --build "$package_tests" &&
     ctest --test-dir "$package_tests" -j "$jobs" --output-on-failure || status=1
+  if [ -d "$build64/wineprefix" ]; then
+    WINEPREFIX="$build64/wineprefix" wineserver -k 2>/dev/null || true
+  fi
 else
   status=1
 fi

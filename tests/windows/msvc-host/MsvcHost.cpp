@@ -1,22 +1,39 @@
-// A host built as hosts of the Microsoft toolchain are: compiled for i686-pc-windows-msvc (the
-// Microsoft C++ ABI: virtual calls through the MSVC vtable layout with __thiscall), linked by
-// lld-link against UIAnimation.lib, so the DLL is bound at load time, and with no C run-time
-// at all: its entry point is its own, and the few kernel32 functions it needs are declared
-// here with their documented signatures.
+// A host built as hosts of the Microsoft toolchain are: compiled for i686-pc-windows-msvc or
+// x86_64-pc-windows-msvc (the Microsoft C++ ABI: the MSVC vtable layout, __thiscall member
+// calls on x86), linked by lld-link against UIAnimation.lib, so the DLL is bound at load time,
+// and with no C run-time at all: its entry point is its own, and the few kernel32 functions it
+// needs are declared here with their documented signatures.
 //
 //   msvc-host.exe RECORD    plays the case record (CaseRecord.h) and writes it to RECORD;
 //                           prints failed checks and a summary; exit code 0 when all passed.
 #include "CaseRecord.h"
 #include "UIAnimation.h"
 
+// The block as the Microsoft compilers lay it out: nine 32-bit fields on x86; on x64 the
+// pointer is aligned to 8 (4 bytes of padding before it) and the block padded to a multiple
+// of 8, as the DLL built by GCC for the same target lays it out.
+#if defined(_M_IX86)
 static_assert(sizeof(void*) == 4, "a 32-bit host");
 static_assert(sizeof(AnimationParam) == 36, "AnimationParam is 36 bytes");
 static_assert(__builtin_offsetof(AnimationParam, pixels) == 20, "pixels at 20");
 static_assert(__builtin_offsetof(AnimationParam, type) == 24, "type at 24");
+static_assert(__builtin_offsetof(AnimationParam, interval) == 28, "interval at 28");
 static_assert(__builtin_offsetof(AnimationParam, show) == 32, "show at 32");
-static_assert(sizeof(IUIAnimation) == 4 && sizeof(IAnimationCallback) == 4,
+#elif defined(_M_X64)
+static_assert(sizeof(void*) == 8, "a 64-bit host");
+static_assert(sizeof(AnimationParam) == 48, "AnimationParam is 48 bytes");
+static_assert(__builtin_offsetof(AnimationParam, height) == 16, "height at 16");
+static_assert(__builtin_offsetof(AnimationParam, pixels) == 24, "pixels at 24");
+static_assert(__builtin_offsetof(AnimationParam, type) == 32, "type at 32");
+static_assert(__builtin_offsetof(AnimationParam, interval) == 36, "interval at 36");
+static_assert(__builtin_offsetof(AnimationParam, show) == 40, "show at 40");
+#else
+#error "the host is built for x86 or x64"
+#endif
+static_assert(sizeof(IUIAnimation) == sizeof(void*) && sizeof(IAnimationCallback) == sizeof(void*),
               "an interface is one vtable pointer");
 
+#if defined(_M_IX86)
 namespace {
 
 template <class A, class B>
@@ -29,7 +46,7 @@ struct Same<A, A> {
 };
 
 // The header's member functions take this in ECX and pop their own arguments, as the DLL built
-// by GCC calls and implements them.
+// by GCC calls and implements them. (x64 has a single calling convention.)
 static_assert(Same<decltype(&IUIAnimation::Play),
                    int (__thiscall IUIAnimation::*)(IAnimationCallback*)>::value,
               "IUIAnimation uses __thiscall");
@@ -40,6 +57,7 @@ static_assert(Same<decltype(&GetAnimation), IUIAnimation*(__cdecl*)()>::value,
               "the exports are __cdecl");
 
 }  // namespace
+#endif
 
 extern "C" {
 

@@ -12,9 +12,15 @@ string(REGEX MATCHALL "[^\n]+" files "${listing}")
 list(SORT files)
 
 set(expected "")
-foreach(file LICENSE README.md bin/UIAnimation.dll bin/uianim-demo.exe include/UIAnimation.h
-             lib/UIAnimation.lib lib/libUIAnimation.dll.a)
+foreach(file LICENSE README.md include/UIAnimation.h cmake/UIAnimationConfig.cmake
+             cmake/UIAnimationConfigVersion.cmake)
   list(APPEND expected ${TOP}/${file})
+endforeach()
+foreach(arch x86 x64)
+  foreach(file bin/${arch}/UIAnimation.dll bin/${arch}/uianim-demo.exe lib/${arch}/UIAnimation.lib
+               lib/${arch}/libUIAnimation.dll.a)
+    list(APPEND expected ${TOP}/${file})
+  endforeach()
 endforeach()
 list(SORT expected)
 if(NOT files STREQUAL expected)

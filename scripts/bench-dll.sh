@@ -87,8 +87,9 @@ bench() {
   cmake --build "$windows" --target uianim-frame-timer >/dev/null
 
   # Wine makes its prefix on first use, outside the timed runs; its server stays up, on the
-  # same core, while the programs come and go.
+  # same core, while the programs come and go (a server already up elsewhere is ended first).
   "$root/cmake/wine-run.sh" "$wine_arch" "$prefix" --boot
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   WINEPREFIX="$prefix" taskset -c "$core" wineserver -p
   for round in $(seq 1 "$rounds"); do
     for type in "${types[@]}"; do

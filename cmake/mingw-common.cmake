@@ -15,6 +15,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Windows aligns the stack to 16 bytes on x64 (4 on x86), and GCC cannot realign an x64 frame
+# (its unwind data forbids it), so an AVX2 or AVX-512 value it spills to the stack may lie
+# anywhere: an aligned move of it faults. The assembler encodes every aligned vector move as
+# the unaligned one, which costs nothing on aligned data. (Debian's compiler emits unaligned
+# moves already; this keeps the DLL safe with one that does not.) tests/windows/check_dll.cmake
+# proves that no aligned move addresses the stack.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
 # Every program of this build carries its compiler run-time inside, so that Wine (or a
 # Windows machine) needs no DLL but the system's. No link time goes into the PE headers of
 # the programs or the DLL: the same sources give the same files, byte for byte, and so the

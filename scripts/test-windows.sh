@@ -1,46 +1,61 @@
 #!/usr/bin/env bash
-# The 32-bit Windows DLL, cross-built with mingw-w64 in a clean build/mingw and tested under
-# Wine: the unit tests, the DLL's exports and imports, a host loading the DLL, and its frames
-# compared with those of the native 64-bit library (built in build/frame-reference). Then the
+# The Windows DLLs, cross-built with mingw-w64 in clean build folders and tested under Wine:
+# the 32-bit DLL in build/mingw (Wine's 32-bit loader), the 64-bit DLL in build/mingw64 (its
+# 64-bit loader). For each: the unit tests, the DLL's exports, imports and instructions, a host
+# loading the DLL, a host linked with its import library, and its frames compared with those of
+# the native 64-bit library (built in build/frame-reference). Then, from the 32-bit build, the
 # SDK archive (scripts/package-windows.sh) and, on the files taken out of it
 # (build/win-package), a host built in the Microsoft ABI and the layered-window demo under Xvfb.
-# Needs Debian's mingw-w64, wine, wine32 (i386), cmake, ninja-build, googletest, llvm-14,
-# lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
+# Needs Debian's mingw-w64, wine, wine32 (i386), wine64, cmake, ninja-build, googletest,
+# llvm-14, lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/mingw"
+build64="$root/build/mingw64"
 package_tests="$root/build/win-package"
 jobs=$(nproc)
 
-for tool in i686-w64-mingw32-g++-posix wine wineboot wineserver; do
+for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wine wineboot wineserver; do
   if ! command -v "$tool" >/dev/null; then
-    echo "test-windows: $tool is missing (packages mingw-w64, wine, wine32)" >&2
+    echo "test-windows: $tool is missing (packages mingw-w64, wine, wine32, wine64)" >&2
     exit 1
   fi
 done
 
 # Wine keeps a server per prefix for a few seconds after the last program; end ours.
-stop_wineserver() {
-  if [ -d "$build/wineprefix" ]; then
-    WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
-  fi
+stop_wineservers() {
+  for prefix in "$build/wineprefix" "$build64/wineprefix"; do
+    if [ -d "$prefix" ]; then
+      WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    fi
+  done
 }
-stop_wineserver
-trap stop_wineserver EXIT
+stop_wineservers
+trap stop_wineservers EXIT
 
-rm -rf "$build" "$package_tests"
+rm -rf "$build" "$build64" "$package_tests"
 native_frame_log=$("$root/scripts/native-frame-log.sh")
 native="$(dirname "$native_frame_log")"
 
-cmake -G Ninja -S "$root" -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF \
-  -DUIANIM_NATIVE_FRAME_LOG="$native_frame_log"
-
 status=0
-cmake --build "$build" -j "$jobs" -- -k 0 || status=1
-ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=1
+# build_and_test FOLDER TOOLCHAIN [CMAKE-OPTION...]
+build_and_test() {
+  local folder=$1 toolchain=$2
+  shift 2
+  cmake -G Ninja -S "$root" -B "$folder" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DUIANIM_GTEST_FROM_SOURCE=ON -DUIANIM_BUILD_BENCH=OFF \
+    -DUIANIM_NATIVE_FRAME_LOG="$native_frame_log" "$@"
+  cmake --build "$folder" -j "$jobs" -- -k 0 || status=1
+  ctest --test-dir "$folder" -j "$jobs" --output-on-failure || status=1
+}
+
+echo "the 32-bit DLL:"
+build_and_test "$build" mingw-i686.cmake -DUIANIM_BUILD_TOOLS=ON
+# The tools (the demo) go into the SDK archive, which only the 32-bit build makes.
+echo "the 64-bit DLL:"
+build_and_test "$build64" mingw-x86_64.cmake -DUIANIM_BUILD_TOOLS=OFF
 
 echo "the SDK archive, tested on the files taken out of it:"
 # The archive of both architectures: the 32-bit DLL and demo from build/mingw, the 64-bit ones

@@ -5,8 +5,8 @@
 #      tools), both serving an outside host,
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. the native 32-bit build (layout checks and unit tests),
-#   4. the 32-bit Windows DLL under Wine, then the Windows SDK archive and, on the files taken
-#      out of it, a Microsoft-ABI host and the layered-window demo under Xvfb,
+#   4. the 32-bit and 64-bit Windows DLLs under Wine, then the Windows SDK archive and, on the
+#      files taken out of it, a Microsoft-ABI host and the layered-window demo under Xvfb,
 #   5. a bounded fuzzing run and a valgrind memcheck run over every type,
 # and checks the formatting of the sources.
 set -euo pipefail
@@ -47,7 +47,7 @@ if [ -x scripts/test-m32.sh ]; then
 fi
 
 if [ -x scripts/test-windows.sh ]; then
-  section "32-bit Windows DLL under Wine, the SDK archive"
+  section "32-bit and 64-bit Windows DLLs under Wine, the SDK archive"
   scripts/test-windows.sh 2>&1 | grep -vE "$passing_lines"
 fi
 

@@ -18,9 +18,11 @@
 #endif
 
 // AVX2 only where the compiler can target it per function and report the processor's
-// features; not on 64-bit Windows, whose stack gives no 32-byte alignment for spills.
+// features. On Windows the stack gives no 32-byte alignment for spills: the cross build
+// assembles every aligned vector move as an unaligned one (cmake/mingw-common.cmake), and the
+// DLL's check proves that none addresses the stack.
 #if defined(UIANIM_WARP_SSE2) && (defined(__GNUC__) || defined(__clang__)) && \
-    (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN64)
+    (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define UIANIM_WARP_AVX2 1
 #endif

@@ -246,6 +246,14 @@ UIANIM_RASTER_TARGET_AVX2 void Store8(void* at, __m256i value) {
   _mm256_storeu_si256(static_cast<__m256i*>(at), value);
 }
 
+// GCC leaves the upper halves of the vector registers dirty when it hands the last pixels of a
+// run to the SSE2 kernels (a tail call), and SSE2 instructions on dirty registers wait for them:
+// on x64 Windows every call pays it, as the SSE2 kernels save and restore the callee-saved
+// xmm6 with SSE2 moves. Clearing the halves first is the vzeroupper the compiler left out.
+UIANIM_RASTER_TARGET_AVX2 inline void LeaveAvx2() {
+  _mm256_zeroupper();
+}
+
 UIANIM_RASTER_TARGET_AVX2 void CopyAvx2(uint32_t* target, const uint32_t* source, size_t count) {
   if (CopiesWellWithMemcpy(target, source, count)) {
     std::memcpy(target, source, count * 4);
@@ -299,6 +307,7 @@ UIANIM_RASTER_TARGET_AVX2 void ScaleAlphaAvx2(uint32_t* pixels, size_t count, in
   const AlphaFactorAvx2 factor = SplitFactorAvx2(_mm256_set1_epi32(k));
   size_t i = 0;
   for (; i + 8 <= count; i += 8) Store8(pixels + i, ScaleAlpha8(Load8(pixels + i), factor));
+  LeaveAvx2();
   ScaleAlphaSse2(pixels + i, count - i, k);
 }
 
@@ -307,6 +316,7 @@ UIANIM_RASTER_TARGET_AVX2 void CopyScaleAlphaAvx2(uint32_t* target, const uint32
   const AlphaFactorAvx2 factor = SplitFactorAvx2(_mm256_set1_epi32(k));
   size_t i = 0;
   for (; i + 8 <= count; i += 8) Store8(target + i, ScaleAlpha8(Load8(source + i), factor));
+  LeaveAvx2();
   CopyScaleAlphaSse2(target + i, source + i, count - i, k);
 }
 
@@ -316,6 +326,7 @@ UIANIM_RASTER_TARGET_AVX2 void ScaleAlphaEachAvx2(uint32_t* pixels, const int32_
   for (; i + 8 <= count; i += 8) {
     Store8(pixels + i, ScaleAlpha8(Load8(pixels + i), SplitFactorAvx2(Load8(factors + i))));
   }
+  LeaveAvx2();
   ScaleAlphaEachSse2(pixels + i, factors + i, count - i);
 }
 

@@ -1,7 +1,7 @@
 # Fails unless the DLL exports exactly the three names, imports from system DLLs only (its
 # compiler run-time is linked in), takes no mathematical function from any run-time (imported
-# or linked in) and holds no x87 instruction for one, and its import library provides the
-# three names.
+# or linked in), holds no x87 instruction for one and no aligned vector move on the stack, and
+# its import library provides the three names. Serves the 32-bit and the 64-bit DLL alike.
 foreach(variable OBJDUMP NM DLL IMPORT_LIBRARY)
   if(NOT EXISTS "${${variable}}")
     message(FATAL_ERROR "${variable} not found: '${${variable}}'")
@@ -82,12 +82,26 @@ if(NOT rc EQUAL 0)
 endif()
 file(STRINGS ${disassembly} x87
      REGEX "\t(fsin|fcos|fsincos|fptan|fpatan|f2xm1|fyl2x|fyl2xp1|fscale|fprem|fprem1)( |$)")
-file(REMOVE ${disassembly})
 if(x87)
+  file(REMOVE ${disassembly})
   list(GET x87 0 first)
   message(FATAL_ERROR "the DLL holds x87 transcendental instructions, first: ${first}")
 endif()
 message(STATUS "no x87 transcendental instruction")
+
+# No aligned vector move whose memory operand lies on the stack. Windows aligns the stack to 16
+# bytes on x64 and to 4 on x86, and GCC cannot realign a Windows x64 frame (its unwind data
+# forbids it), so a 32- or 64-byte value spilled there sits wherever the caller left the stack:
+# an aligned move faults on one call in two or four. The legacy SSE moves count on x86 too.
+file(STRINGS ${disassembly} stack_moves
+     REGEX "\t(v?movaps|v?movapd|v?movdqa|vmovdqa32|vmovdqa64|v?movntdq|v?movntps|v?movntpd) [^#]*\\(%[er](sp|bp)[,)]")
+file(REMOVE ${disassembly})
+if(stack_moves)
+  list(LENGTH stack_moves count)
+  list(GET stack_moves 0 first)
+  message(FATAL_ERROR "the DLL holds ${count} aligned vector moves on the stack, first: ${first}")
+endif()
+message(STATUS "no aligned vector move on the stack")
 
 execute_process(COMMAND ${NM} ${IMPORT_LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

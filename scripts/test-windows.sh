@@ -3,9 +3,10 @@
 # the 32-bit DLL in build/mingw (Wine's 32-bit loader), the 64-bit DLL in build/mingw64 (its
 # 64-bit loader). For each: the unit tests, the DLL's exports, imports and instructions, a host
 # loading the DLL, a host linked with its import library, and its frames compared with those of
-# the native 64-bit library (built in build/frame-reference). Then, from the 32-bit build, the
-# SDK archive (scripts/package-windows.sh) and, on the files taken out of it
-# (build/win-package), a host built in the Microsoft ABI and the layered-window demo under Xvfb.
+# the native 64-bit library (built in build/frame-reference). Then the SDK archive of both
+# (scripts/package-windows.sh), made twice to the same bytes, and, on the files taken out of it
+# (build/win-package), for x86 and x64: the DLL, a host built in the Microsoft ABI, a CMake host
+# project built with the archive's package, and the layered-window demo (under Xvfb).
 # Needs Debian's mingw-w64, wine, wine32 (i386), wine64, cmake, ninja-build, googletest,
 # llvm-14, lld-14, clang, zip, unzip, xvfb, xauth and imagemagick.
 set -euo pipefail
@@ -51,26 +52,13 @@ build_and_test() {
   ctest --test-dir "$folder" -j "$jobs" --output-on-failure || status=1
 }
 
+# Both builds make their demo too: it goes into the archive.
 echo "the 32-bit DLL:"
 build_and_test "$build" mingw-i686.cmake -DUIANIM_BUILD_TOOLS=ON
-# The tools (the demo) go into the SDK archive, which only the 32-bit build makes.
 echo "the 64-bit DLL:"
-build_and_test "$build64" mingw-x86_64.cmake -DUIANIM_BUILD_TOOLS=OFF
+build_and_test "$build64" mingw-x86_64.cmake -DUIANIM_BUILD_TOOLS=ON
 
 echo "the SDK archive, tested on the files taken out of it:"
-# The archive of both architectures: the 32-bit DLL and demo from build/mingw, the 64-bit ones
-# from build/mingw64, configured here (without its tests) when nothing has made it yet, and
-# given its demo when it was configured without the tools. On the files taken out of it
-# (build/win-package), for x86 and for x64: the DLL, a host built in the Microsoft ABI, a CMake
-# host project built with the archive's package, and the demo (under Xvfb for x86).
-build64="$root/build/mingw64"
-if [ ! -f "$build64/CMakeCache.txt" ]; then
-  cmake -G Ninja -S "$root" -B "$build64" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DUIANIM_BUILD_TESTS=OFF -DUIANIM_BUILD_TOOLS=ON -DUIANIM_BUILD_BENCH=OFF >/dev/null
-elif grep -q '^UIANIM_BUILD_TOOLS:BOOL=OFF$' "$build64/CMakeCache.txt"; then
-  cmake -DUIANIM_BUILD_TOOLS=ON "$build64" >/dev/null
-fi
 if archive=$("$root/scripts/package-windows.sh" "$build" "$build64"); then
   echo "$archive"
   # Packaging the same builds again gives the same bytes.
@@ -83,9 +71,6 @@ if archive=$("$root/scripts/package-windows.sh" "$build" "$build64"); then
     -DUIANIM_WINE_PREFIX_WIN64="$build64/wineprefix" >/dev/null &&
     cmake --build "$package_tests" &&
     ctest --test-dir "$package_tests" -j "$jobs" --output-on-failure || status=1
-  if [ -d "$build64/wineprefix" ]; then
-    WINEPREFIX="$build64/wineprefix" wineserver -k 2>/dev/null || true
-  fi
 else
   status=1
 fi

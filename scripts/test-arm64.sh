@@ -7,10 +7,10 @@
 # Needs Debian's g++-aarch64-linux-gnu, qemu-user-static, cmake, ninja-build and googletest
 # (its sources).
 #
-# qemu runs the suite some 30 times slower than the machine itself, so the sweeps that
-# compare the x86 vector code with the plain code are left out (UIANIM_GTEST_FILTER below):
-# in this build both sides are the same plain code. Everything else runs, the size sweep over
-# every type included.
+# The whole suite runs: under qemu it takes about 4.5 minutes of two cores (the build about
+# 1.5 more). On a slower machine UIANIM_ARM64_GTEST_FILTER can leave out the longest sweeps that
+# compare the x86 vector code with the plain code, which in this build are both the plain code:
+#   UIANIM_ARM64_GTEST_FILTER='-*.FastPaths*:WarpClass/*.FastFrames*' scripts/test-arm64.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -11,7 +11,6 @@
 # refused.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
 
 usage() {
   echo "usage: scripts/package-deb.sh [--arch amd64|arm64] [BUILD_FOLDER]" >&2
@@ -46,6 +45,7 @@ triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 build=${build:-$root/build/package-deb-$arch}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
+cd "$root"
 # A folder already configured keeps its toolchain: reusing one made for another target would
 # package that target's build under this architecture's name.
 if [ -f "$build/CMakeCache.txt" ]; then

@@ -1,32 +1,15 @@
 # 64-bit Arm Linux (arm64) cross build on an x86-64 Debian machine with g++-aarch64-linux-gnu;
 # the tests run under qemu-user-static:
 #   cmake -G Ninja -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-aarch64.cmake
-# Debian's arm64 libraries (libpng-dev:arm64 and the like, installed for the foreign
-# architecture) lie in /usr/lib/aarch64-linux-gnu, which the cross compiler searches itself.
+# CMake finds the cross binutils (nm, objdump, strip) by the compilers' prefix, and Debian's
+# arm64 libraries (libpng-dev:arm64 and the like, installed for the foreign architecture) in
+# /usr/lib/aarch64-linux-gnu by the compilers' library architecture.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(UIANIM_AARCH64_TRIPLET aarch64-linux-gnu)
 
 set(CMAKE_C_COMPILER ${UIANIM_AARCH64_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${UIANIM_AARCH64_TRIPLET}-g++)
-# Named here, not found: CMake would otherwise take the build machine's strip, which does not
-# read arm64 objects, for CPack's stripping.
-set(CMAKE_AR ${UIANIM_AARCH64_TRIPLET}-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB ${UIANIM_AARCH64_TRIPLET}-ranlib CACHE FILEPATH "")
-set(CMAKE_STRIP ${UIANIM_AARCH64_TRIPLET}-strip CACHE FILEPATH "")
-set(CMAKE_NM ${UIANIM_AARCH64_TRIPLET}-nm CACHE FILEPATH "")
-set(CMAKE_OBJDUMP ${UIANIM_AARCH64_TRIPLET}-objdump CACHE FILEPATH "")
-set(CMAKE_READELF ${UIANIM_AARCH64_TRIPLET}-readelf CACHE FILEPATH "")
-
-# The cross C library's root for headers and libraries, and the multiarch folders of the
-# foreign-architecture -dev packages beside it; programs (pkg-config, the code generators)
-# are the build machine's.
-set(CMAKE_FIND_ROOT_PATH /usr/${UIANIM_AARCH64_TRIPLET})
-set(CMAKE_LIBRARY_ARCHITECTURE ${UIANIM_AARCH64_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # pkg-config reports the arm64 .pc files, not the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${UIANIM_AARCH64_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 

@@ -9,9 +9,18 @@ packages=(
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
   chromium xvfb xauth imagemagick fontconfig fonts-wqy-microhei
   dpkg-dev devscripts file pkgconf llvm-14 lld-14 zip unzip
-  g++-multilib mingw-w64 wine wine32:i386 wine64
+  mingw-w64 wine wine32:i386 wine64
+  # g++ -m32: the versioned multilib compiler and the i386 C library's headers (with the
+  # kernel's asm headers). Not g++-multilib: Debian's gcc-multilib conflicts with every cross
+  # compiler, g++-aarch64-linux-gnu among them, for its link /usr/include/asm, which the i386
+  # headers make needless.
+  g++-12-multilib libc6-dev:i386
   g++-aarch64-linux-gnu qemu-user-static lintian
   libbenchmark-dev:i386 libopencv-core-dev:i386 libopencv-imgproc-dev:i386
+  # The arm64 packages' build: the tools' libraries, and the C and C++ libraries whose
+  # packages dpkg-shlibdeps names as the arm64 library's dependencies.
+  libc6:arm64 libstdc++6:arm64 libpng-dev:arm64 libjpeg-dev:arm64 libwebp-dev:arm64
+  libsdl2-dev:arm64
 )
 
 sudo_if_needed() {
@@ -34,9 +43,19 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "installing: ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  sudo_if_needed dpkg --add-architecture i386
-fi
+# The foreign architectures named by the missing packages (NAME:ARCH): i386 for the 32-bit
+# builds, arm64 for the cross build's libraries.
+native=$(dpkg --print-architecture)
+for package in "${missing[@]}"; do
+  case $package in
+    *:*) arch=${package#*:} ;;
+    *) continue ;;
+  esac
+  [ "$arch" = "$native" ] && continue
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    sudo_if_needed dpkg --add-architecture "$arch"
+  fi
+done
 export DEBIAN_FRONTEND=noninteractive
 sudo_if_needed apt-get update -q
 sudo_if_needed apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -5,9 +5,12 @@
 #      tools), both serving an outside host,
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. the native 32-bit build (layout checks and unit tests),
-#   4. the 32-bit and 64-bit Windows DLLs under Wine, then the Windows SDK archive and, on the
-#      files taken out of it, a Microsoft-ABI host and the layered-window demo under Xvfb,
-#   5. a bounded fuzzing run and a valgrind memcheck run over every type,
+#   4. the arm64 build under qemu (unit tests, frames against the native library), and the
+#      arm64 .deb packages, checked by an arm64 host built against them,
+#   5. the 32-bit and 64-bit Windows DLLs under Wine, then the Windows SDK archive of both and,
+#      on the files taken out of it, for each architecture a Microsoft-ABI host, a CMake host
+#      project and the layered-window demo under Xvfb,
+#   6. a bounded fuzzing run and a valgrind memcheck run over every type,
 # and checks the formatting of the sources.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +34,7 @@ section "install, Debian packages and an outside host"
 rm -rf build/install-check
 cmake --install build/release --prefix build/install-check/prefix >/dev/null
 sh tests/consumer/check_consumer.sh build/install-check/prefix build/install-check/consumer
-scripts/package-deb.sh build/package
+scripts/package-deb.sh
 sh tests/consumer/check_packages.sh dist build/release build/install-check/packages
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -44,6 +47,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if [ -x scripts/test-m32.sh ]; then
   section "32-bit native build"
   scripts/test-m32.sh 2>&1 | grep -vE "$passing_lines"
+fi
+
+if [ -x scripts/test-arm64.sh ]; then
+  section "arm64 build under qemu, arm64 Debian packages"
+  scripts/test-arm64.sh 2>&1 | grep -vE "$passing_lines"
+  scripts/package-deb.sh --arch arm64
+  sh tests/consumer/check_packages.sh dist build/release build/install-check/packages-arm64 arm64
 fi
 
 if [ -x scripts/test-windows.sh ]; then

@@ -1,10 +1,13 @@
 # Fails unless the shared library defines exactly the three exported functions, each bound to
 # the version node of the export map, and nothing else but that node itself.
-#   cmake -DLIBRARY=path/to/libuianimation.so -P check_exports.cmake
+#   cmake -DLIBRARY=path/to/libuianimation.so [-DNM=the target's nm] -P check_exports.cmake
 set(node UIANIMATION_1)
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT NM)
+  set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
 set(functions "")

@@ -1,6 +1,10 @@
 # Fails if the shared library takes any function of the C library's mathematics library but
-# sqrt from the loader: its frames then depend on no libm. LIBM is the target's libm.so.6.
+# sqrt from the loader: its frames then depend on no libm. LIBM is the target's libm.so.6, NM
+# the target's nm (the build machine's by default).
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+if(NOT NM)
+  set(NM nm)
+endif()
 foreach(variable LIBRARY LIBM)
   if(NOT EXISTS "${${variable}}")
     message(FATAL_ERROR "${variable} not found: '${${variable}}'")
@@ -8,9 +12,9 @@ foreach(variable LIBRARY LIBM)
 endforeach()
 
 function(symbol_names file options result)
-  execute_process(COMMAND nm -D ${options} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  execute_process(COMMAND ${NM} -D ${options} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${file}")
+    message(FATAL_ERROR "${NM} failed on ${file}")
   endif()
   string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
   set(names "")

@@ -751,8 +751,12 @@ TEST(ElementaryMath, SameBitsOnEveryBuild) {
     }
     arcTangents.push_back(ArcTangent(sequence.Uniform(-4, 4)));
     arcTangents.push_back(ArcTangent(sequence.Spread(-1074, 1023)));
-    arcTangents2.push_back(ArcTangent2(sequence.Uniform(-1, 1), sequence.Uniform(-1, 1)));
-    arcTangents2.push_back(ArcTangent2(sequence.Spread(-1060, 1020), sequence.Spread(-1060, 1020)));
+    // Drawn in a fixed order: the order in which a call's arguments are evaluated is the
+    // compiler's own (GCC takes these from the right on x86, from the left on arm64).
+    const double x = sequence.Uniform(-1, 1), y = sequence.Uniform(-1, 1);
+    arcTangents2.push_back(ArcTangent2(y, x));
+    const double farX = sequence.Spread(-1060, 1020), farY = sequence.Spread(-1060, 1020);
+    arcTangents2.push_back(ArcTangent2(farY, farX));
     exponentials.push_back(Exponential(sequence.Uniform(-745.2, 709.8)));
     exponentials.push_back(Exponential(sequence.Uniform(-2, 2)));
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "raster/Convert.h"
+#include "raster/CpuFeatures.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -345,7 +346,16 @@ TEST(PlanGreyNoise, ListsExactlyTheValuesWhoseSingleFormDiffers) {
   }
 }
 
+// Only the vector kernels use the single form: builds without them (arm64 runs the plain
+// loops) plan the double form for every amplitude, and what follows holds for the others.
+#if defined(UIANIM_RASTER_SSE2)
+constexpr bool kSingleFormPlanned = true;
+#else
+constexpr bool kSingleFormPlanned = false;
+#endif
+
 TEST(PlanGreyNoise, SomeAmplitudesNeedExceptions) {
+  if (!kSingleFormPlanned) GTEST_SKIP() << "no vector kernel uses the single form here";
   // 31 has values whose single form falls on the other side of an integer with every scale
   // tried; the list must then be used, or the fast noise would differ there.
   bool anyExceptions = false;
@@ -356,6 +366,7 @@ TEST(PlanGreyNoise, SomeAmplitudesNeedExceptions) {
 }
 
 TEST(PlanGreyNoise, TheNoiseEffectsAmplitudesNeedNoException) {
+  if (!kSingleFormPlanned) GTEST_SKIP() << "no vector kernel uses the single form here";
   // The nearest scale leaves exceptions at 28, 56 and 84; one a few units in the last place
   // away leaves none, so that the kernels test no exception on any frame of the effect.
   for (int32_t amplitude = 0; amplitude <= 100; amplitude += 4) {

@@ -1,0 +1,420 @@
+// Fixed-width vectors of lanes for the fast paths, written once for every vector level.
+//
+// Vec<N, T> holds N lanes of T (N a power of two) in a GCC/Clang vector extension: lane i sits
+// at byte i x sizeof(T) in memory, at every level, so a value means the same whether a file is
+// compiled for SSE2, AVX2 or AVX-512. Arithmetic, bitwise operations, shifts by a scalar and
+// comparisons are the ordinary operators, applied lane by lane with C++'s rules for T (integers
+// wrap); comparisons give a mask, a vector of signed integers of T's size, all ones where true.
+// The operations below that no operator spells are defined lane by lane first, and dropped to
+// an instruction of the target where one does exactly that.
+//
+// A file of kernels includes this header and is compiled once per level (CMakeLists.txt, the
+// object libraries uianim_level_*), its predefined macros telling this header the level. All
+// that the header defines lies in a namespace of the level (simd::sse2, simd::avx2, ...), so
+// that no inline function compiled for AVX2 can stand in, after the linker merged copies, for
+// one that an SSE2 processor runs; a kernel file keeps its own functions in an unnamed
+// namespace and names its entry points with UIANIM_LEVEL_NAME for the same reason.
+//
+// Exact results: the build turns contraction off (-ffp-contract=off), so a x b + c is a
+// product and a sum, each rounded, at every level; float to int conversions are stated below.
+#ifndef UIANIM_SIMD_LANES_H
+#define UIANIM_SIMD_LANES_H
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "raster/Convert.h"
+
+// The level this file is compiled for. UIANIM_LANES_PLAIN forces the lane-by-lane definitions
+// (the tests compare every level with them).
+#if defined(UIANIM_LANES_PLAIN) || !defined(__SSE2__)
+#define UIANIM_LANES_LEVEL Plain
+#define UIANIM_LANES_NAMESPACE plain
+#elif defined(__AVX512F__) && defined(__AVX512BW__)
+#define UIANIM_LANES_AVX512 1
+#define UIANIM_LANES_AVX2 1
+#define UIANIM_LANES_SSE2 1
+#define UIANIM_LANES_LEVEL Avx512
+#define UIANIM_LANES_NAMESPACE avx512
+#elif defined(__AVX2__)
+#define UIANIM_LANES_AVX2 1
+#define UIANIM_LANES_SSE2 1
+#define UIANIM_LANES_LEVEL Avx2
+#define UIANIM_LANES_NAMESPACE avx2
+#else
+#define UIANIM_LANES_SSE2 1
+#define UIANIM_LANES_LEVEL Sse2
+#define UIANIM_LANES_NAMESPACE sse2
+#endif
+
+// name ## level: the entry point of a kernel file at the level it is compiled for.
+#define UIANIM_LEVEL_NAME(name) UIANIM_LEVEL_PASTE(name, UIANIM_LANES_LEVEL)
+#define UIANIM_LEVEL_PASTE(name, level) UIANIM_LEVEL_PASTE2(name, level)
+#define UIANIM_LEVEL_PASTE2(name, level) name##level
+
+// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
+// warn about it, at their own lines, wherever those intrinsics are inlined.
+#if defined(UIANIM_LANES_SSE2)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+#define UIANIM_LANES_INLINE inline __attribute__((always_inline))
+
+namespace simd {
+inline namespace UIANIM_LANES_NAMESPACE {
+
+// The widest vector of this level, in bytes: kernels take their natural width from it.
+#if defined(UIANIM_LANES_AVX512)
+constexpr int kVectorBytes = 64;
+#elif defined(UIANIM_LANES_AVX2)
+constexpr int kVectorBytes = 32;
+#else
+constexpr int kVectorBytes = 16;
+#endif
+template <typename T>
+constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(T));
+
+// True where picking lanes by an index held in a vector is one or two instructions (AVX2 and
+// up); without it a kernel does better loading the lanes one by one.
+#if defined(UIANIM_LANES_AVX2)
+constexpr bool kHasLanePermute = true;
+#else
+constexpr bool kHasLanePermute = false;
+#endif
+
+template <typename T>
+using MaskLane =
+    std::conditional_t<sizeof(T) == 1, int8_t,
+                       std::conditional_t<sizeof(T) == 2, int16_t,
+                                          std::conditional_t<sizeof(T) == 4, int32_t, int64_t>>>;
+
+template <int N, typename T>
+struct NativeVector {
+  typedef T type __attribute__((vector_size(N * sizeof(T))));
+};
+
+template <int N, typename T>
+struct Vec {
+  static_assert(N >= 1 && (N & (N - 1)) == 0, "a power of two lanes");
+  using Native = typename NativeVector<N, T>::type;
+  Native v;
+
+  Vec() = default;
+  UIANIM_LANES_INLINE Vec(Native native) : v(native) {}
+  // Every lane x.
+  UIANIM_LANES_INLINE Vec(T x) : v(Native{} + x) {}
+
+  UIANIM_LANES_INLINE static Vec Load(const void* from) {
+    Vec result;
+    std::memcpy(&result.v, from, sizeof result.v);
+    return result;
+  }
+  UIANIM_LANES_INLINE void Store(void* to) const { std::memcpy(to, &v, sizeof v); }
+  UIANIM_LANES_INLINE T operator[](int lane) const { return v[lane]; }
+};
+
+template <int N, typename T>
+using Mask = Vec<N, MaskLane<T>>;
+
+namespace detail {
+template <int kFirst, int N, typename T, int... I>
+UIANIM_LANES_INLINE Vec<N, T> Interleave(Vec<N, T> a, Vec<N, T> b,
+                                         std::integer_sequence<int, I...>) {
+  return __builtin_shufflevector(a.v, b.v, (I % 2 ? N + kFirst + I / 2 : kFirst + I / 2)...);
+}
+template <int k, int N, typename T, int... I>
+UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high,
+                                    std::integer_sequence<int, I...>) {
+  return __builtin_shufflevector(low.v, high.v, (k + I)...);
+}
+}  // namespace detail
+
+#define UIANIM_LANES_BINARY(op)                                                                  \
+  template <int N, typename T>                                                                   \
+  UIANIM_LANES_INLINE Vec<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                          \
+    return a.v op b.v;                                                                           \
+  }                                                                                              \
+  template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
+  UIANIM_LANES_INLINE Vec<N, T> operator op(Vec<N, T> a, S b) {                                  \
+    return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
+  }                                                                                              \
+  template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
+  UIANIM_LANES_INLINE Vec<N, T> operator op(S a, Vec<N, T> b) {                                  \
+    return Vec<N, T>(static_cast<T>(a)).v op b.v;                                                \
+  }                                                                                              \
+  template <int N, typename T, typename S>                                                       \
+  UIANIM_LANES_INLINE Vec<N, T>& operator op##=(Vec<N, T>& a, S b) {                             \
+    return a = a op b;                                                                           \
+  }
+UIANIM_LANES_BINARY(+)
+UIANIM_LANES_BINARY(-)
+UIANIM_LANES_BINARY(*)
+UIANIM_LANES_BINARY(/)
+UIANIM_LANES_BINARY(&)
+UIANIM_LANES_BINARY(|)
+UIANIM_LANES_BINARY(^)
+#undef UIANIM_LANES_BINARY
+
+#define UIANIM_LANES_COMPARE(op)                                                                 \
+  template <int N, typename T>                                                                   \
+  UIANIM_LANES_INLINE Mask<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                         \
+    return a.v op b.v;                                                                           \
+  }                                                                                              \
+  template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
+  UIANIM_LANES_INLINE Mask<N, T> operator op(Vec<N, T> a, S b) {                                 \
+    return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
+  }
+UIANIM_LANES_COMPARE(==)
+UIANIM_LANES_COMPARE(!=)
+UIANIM_LANES_COMPARE(<)
+UIANIM_LANES_COMPARE(<=)
+UIANIM_LANES_COMPARE(>)
+UIANIM_LANES_COMPARE(>=)
+#undef UIANIM_LANES_COMPARE
+
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> operator~(Vec<N, T> a) {
+  return ~a.v;
+}
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> operator-(Vec<N, T> a) {
+  return -a.v;
+}
+// Shifts of every lane by the same count, 0 <= count < the lane's bits; >> is arithmetic for
+// signed lanes and logical for unsigned ones.
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> operator<<(Vec<N, T> a, int count) {
+  return a.v << count;
+}
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> operator>>(Vec<N, T> a, int count) {
+  return a.v >> count;
+}
+
+// The same bytes seen as another vector of the same size.
+template <typename To, int N, typename T>
+UIANIM_LANES_INLINE To BitCast(Vec<N, T> a) {
+  static_assert(sizeof(To) == sizeof(a), "the same size");
+  return To(reinterpret_cast<typename To::Native>(a.v));
+}
+
+// Lane i of the result is U(a[i]): integers widened or narrowed as C++ converts them (zero or
+// sign extension, low bits kept), integers to float rounded to nearest, ties to even. Float to
+// integer is TruncToInt's, below.
+template <typename U, int N, typename T>
+UIANIM_LANES_INLINE Vec<N, U> Convert(Vec<N, T> a) {
+  static_assert(!(std::is_floating_point_v<T> && std::is_integral_v<U>), "use TruncToInt");
+  return __builtin_convertvector(a.v, typename Vec<N, U>::Native);
+}
+
+// mask ? a : b, lane by lane (mask lanes all ones or all zeros, as comparisons give them).
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> Select(Mask<N, T> mask, Vec<N, T> a, Vec<N, T> b) {
+  return mask.v ? a.v : b.v;
+}
+
+// a < b ? a : b and a > b ? a : b: for floats b where either is NaN, and b of +0 and -0, as
+// the processor's minimum and maximum.
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> Min(Vec<N, T> a, Vec<N, T> b) {
+  return a.v < b.v ? a.v : b.v;
+}
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> Max(Vec<N, T> a, Vec<N, T> b) {
+  return a.v > b.v ? a.v : b.v;
+}
+
+// float to int32 truncated toward zero; NaN and values outside the int32 range give
+// -2147483648 (TruncToInt of raster/Convert.h), as the processor's conversion does.
+template <int N>
+UIANIM_LANES_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Vec<16, int32_t>::Native>(_mm512_cvttps_epi32((__m512)a.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Vec<8, int32_t>::Native>(_mm256_cvttps_epi32((__m256)a.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4)
+    return reinterpret_cast<Vec<4, int32_t>::Native>(_mm_cvttps_epi32((__m128)a.v));
+#endif
+  Vec<N, int32_t> result;
+  for (int i = 0; i < N; ++i) result.v[i] = ::TruncToInt(static_cast<double>(a.v[i]));
+  return result;
+}
+
+// Lane i = a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the products and the sum of int16 lanes in
+// 32 bits, wrapping (only -32768 squared twice overflows, to -2147483648).
+template <int N>
+UIANIM_LANES_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, int16_t> b) {
+  using Result = typename Vec<N / 2, int32_t>::Native;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 32)
+    return reinterpret_cast<Result>(_mm512_madd_epi16((__m512i)a.v, (__m512i)b.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm256_madd_epi16((__m256i)a.v, (__m256i)b.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 8) return reinterpret_cast<Result>(_mm_madd_epi16((__m128i)a.v, (__m128i)b.v));
+#endif
+  Vec<N / 2, int32_t> result;
+  for (int i = 0; i < N / 2; ++i) {
+    const int64_t sum = int64_t{a.v[2 * i]} * b.v[2 * i] + int64_t{a.v[2 * i + 1]} * b.v[2 * i + 1];
+    result.v[i] = static_cast<int32_t>(static_cast<uint32_t>(sum));
+  }
+  return result;
+}
+
+// The lanes of a, b, c and d in that order, each clamped to [-32768, 32767] and then to
+// [0, 255]: four vectors of int32 sums to the bytes of pixels.
+template <int N>
+UIANIM_LANES_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, int32_t> b,
+                                                    Vec<N, int32_t> c, Vec<N, int32_t> d) {
+  using Result = typename Vec<4 * N, uint8_t>::Native;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    // The packs work within 128-bit blocks: block k holds lanes 4k .. 4k + 3 of a, b, c and d.
+    const __m512i ab = _mm512_packs_epi32((__m512i)a.v, (__m512i)b.v),
+                  cd = _mm512_packs_epi32((__m512i)c.v, (__m512i)d.v);
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return reinterpret_cast<Result>(_mm512_permutexvar_epi32(order, _mm512_packus_epi16(ab, cd)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256i ab = _mm256_packs_epi32((__m256i)a.v, (__m256i)b.v),
+                  cd = _mm256_packs_epi32((__m256i)c.v, (__m256i)d.v);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    return reinterpret_cast<Result>(
+        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) {
+    return reinterpret_cast<Result>(_mm_packus_epi16(_mm_packs_epi32((__m128i)a.v, (__m128i)b.v),
+                                                     _mm_packs_epi32((__m128i)c.v, (__m128i)d.v)));
+  }
+#endif
+  Vec<4 * N, uint8_t> result;
+  const Vec<N, int32_t> parts[4] = {a, b, c, d};
+  for (int i = 0; i < 4 * N; ++i) {
+    const int32_t lane = parts[i / N].v[i % N];
+    result.v[i] = static_cast<uint8_t>(lane < 0 ? 0 : lane > 255 ? 255 : lane);
+  }
+  return result;
+}
+
+// to[i] = a[i] widened to 16 bits.
+template <int N>
+UIANIM_LANES_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 32) return _mm512_storeu_si512(to, _mm512_cvtepu8_epi16((__m256i)a.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 16) {
+    return _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_cvtepu8_epi16((__m128i)a.v));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8((__m128i)a.v, zero));
+    return _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
+                            _mm_unpackhi_epi8((__m128i)a.v, zero));
+  }
+#endif
+  for (int i = 0; i < N; ++i) to[i] = a.v[i];
+}
+
+// Lanes k .. N - 1 of low, then lanes 0 .. k - 1 of high: the vector k lanes on from low in
+// the two side by side.
+template <int k, int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
+  static_assert(k >= 0 && k < N, "within one vector");
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N * sizeof(T) == 64 && k * sizeof(T) % 4 == 0) {
+    return reinterpret_cast<typename Vec<N, T>::Native>(
+        _mm512_alignr_epi32(reinterpret_cast<__m512i>(high.v), reinterpret_cast<__m512i>(low.v),
+                            static_cast<int>(k * sizeof(T) / 4)));
+  }
+#endif
+  return detail::Slide<k>(low, high, std::make_integer_sequence<int, N>{});
+}
+
+// Lane i = base[index[i]], for index lanes >= 0.
+template <int N>
+UIANIM_LANES_INLINE Vec<N, uint32_t> Gather(const uint32_t* base, Vec<N, int32_t> index) {
+  [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm512_i32gather_epi32((__m512i)index.v, base, 4));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    return reinterpret_cast<Result>(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)index.v, 4));
+  }
+#endif
+  Vec<N, uint32_t> result;
+  for (int i = 0; i < N; ++i) result.v[i] = base[index.v[i]];
+  return result;
+}
+
+// Lane i = d < N ? low[d] : high[d - N], for index lanes that hold d in [0, 2N) with bit 31 set
+// as well where d >= N (one sign test then picks the half at every level).
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, int32_t> index) {
+  static_assert(sizeof(T) == 4, "32-bit lanes");
+  [[maybe_unused]] typedef typename Vec<N, T>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm512_permutex2var_epi32(
+        reinterpret_cast<__m512i>(low.v), index.v, reinterpret_cast<__m512i>(high.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256 fromLow = _mm256_castsi256_ps(
+        _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(low.v), (__m256i)index.v));
+    const __m256 fromHigh = _mm256_castsi256_ps(
+        _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(high.v), (__m256i)index.v));
+    return reinterpret_cast<Result>(
+        _mm256_blendv_ps(fromLow, fromHigh, _mm256_castsi256_ps((__m256i)index.v)));
+  }
+#endif
+  Vec<N, T> result;
+  for (int i = 0; i < N; ++i) {
+    const int32_t d = index.v[i] & 0x7FFFFFFF;
+    result.v[i] = d < N ? low.v[d] : high.v[d - N];
+  }
+  return result;
+}
+
+// a[0], b[0], a[1], b[1], ... a[N/2 - 1], b[N/2 - 1], and the same of the upper halves.
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> InterleaveLow(Vec<N, T> a, Vec<N, T> b) {
+  return detail::Interleave<0>(a, b, std::make_integer_sequence<int, N>{});
+}
+template <int N, typename T>
+UIANIM_LANES_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
+  return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
+}
+
+}  // namespace UIANIM_LANES_NAMESPACE
+}  // namespace simd
+
+#endif  // UIANIM_SIMD_LANES_H

@@ -107,19 +107,21 @@ class FastBlur {
     previous.assign(stride, 0);
     next.assign(stride, 0);
     out.resize(stride);
+    taps.resize(static_cast<size_t>(radius) + 1);
     int32_t built = -1;  // pair row j pairs rows j and j + 1, for j = -1 .. height - 1
     for (int32_t y = 0; y < height; ++y) {
       for (; built <= std::min(y + radius, height - 1); ++built) {
         BuildPairRow(built, left, columns, stride);
       }
-      taps.clear();
+      size_t tapCount = 0;
       // The slot of pair row y - radius ((y - radius + 1) modulo 2 radius + 1), then two
       // slots on per tap.
       size_t slot = static_cast<size_t>(y + radius + 2) % ringRows;
       for (int32_t m = 0; m <= radius; ++m) {
         const int32_t j = y - radius + 2 * m;
         if (j >= -1 && j <= height - 1) {  // else both rows outside: all zeros
-          taps.push_back({ring.data() + slot * stride, weights[static_cast<size_t>(m)]});
+          taps[tapCount].entries = ring.data() + slot * stride;
+          taps[tapCount++].weights = weights[static_cast<size_t>(m)];
         }
         slot = slot + 2 >= ringRows ? slot + 2 - ringRows : slot + 2;
       }
@@ -127,9 +129,9 @@ class FastBlur {
       // beyond the strip is written.
       const size_t whole = static_cast<size_t>(columns) & ~(kBlock - 1);
       uint32_t* line = Row(y) + left;
-      kernels.convolve(taps.data(), taps.size(), 0, whole, line);
+      kernels.convolve(taps.data(), tapCount, 0, whole, line);
       if (whole < static_cast<size_t>(columns)) {
-        kernels.convolve(taps.data(), taps.size(), whole, kBlock, out.data());
+        kernels.convolve(taps.data(), tapCount, whole, kBlock, out.data());
         std::memcpy(line + whole, out.data(), (static_cast<size_t>(columns) - whole) * 4);
       }
     }

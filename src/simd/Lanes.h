@@ -259,7 +259,7 @@ UIANIM_LANES_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
 // 32 bits, wrapping (only -32768 squared twice overflows, to -2147483648).
 template <int N>
 UIANIM_LANES_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, int16_t> b) {
-  using Result = typename Vec<N / 2, int32_t>::Native;
+  [[maybe_unused]] typedef typename Vec<N / 2, int32_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 32)
     return reinterpret_cast<Result>(_mm512_madd_epi16((__m512i)a.v, (__m512i)b.v));
@@ -284,7 +284,7 @@ UIANIM_LANES_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, in
 template <int N>
 UIANIM_LANES_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, int32_t> b,
                                                     Vec<N, int32_t> c, Vec<N, int32_t> d) {
-  using Result = typename Vec<4 * N, uint8_t>::Native;
+  [[maybe_unused]] typedef typename Vec<4 * N, uint8_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 16) {
     // The packs work within 128-bit blocks: block k holds lanes 4k .. 4k + 3 of a, b, c and d.
@@ -383,7 +383,7 @@ UIANIM_LANES_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, i
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 16) {
     return reinterpret_cast<Result>(_mm512_permutex2var_epi32(
-        reinterpret_cast<__m512i>(low.v), index.v, reinterpret_cast<__m512i>(high.v)));
+        reinterpret_cast<__m512i>(low.v), (__m512i)index.v, reinterpret_cast<__m512i>(high.v)));
   }
 #endif
 #if defined(UIANIM_LANES_AVX2)

@@ -84,6 +84,13 @@ constexpr int kVectorBytes = 16;
 template <typename T>
 constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(T));
 
+// True where ShuffleBytes is one instruction (AVX2 and up; SSE2 has none).
+#if defined(UIANIM_LANES_AVX2)
+constexpr bool kHasByteShuffle = true;
+#else
+constexpr bool kHasByteShuffle = false;
+#endif
+
 // True where picking lanes by an index held in a vector is one or two instructions (AVX2 and
 // up); without it a kernel does better loading the lanes one by one.
 #if defined(UIANIM_LANES_AVX2)
@@ -111,8 +118,8 @@ struct Vec {
 
   Vec() = default;
   UIANIM_LANES_INLINE Vec(Native native) : v(native) {}
-  // Every lane x.
-  UIANIM_LANES_INLINE Vec(T x) : v(Native{} + x) {}
+  // Every lane x (x - 0 is x for every x, -0 and NaN too, where x + 0 would turn -0 to +0).
+  UIANIM_LANES_INLINE Vec(T x) : v(x - Native{}) {}
 
   UIANIM_LANES_INLINE static Vec Load(const void* from) {
     Vec result;
@@ -136,6 +143,10 @@ template <int k, int N, typename T, int... I>
 UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high,
                                     std::integer_sequence<int, I...>) {
   return __builtin_shufflevector(low.v, high.v, (k + I)...);
+}
+template <int N, typename T, size_t K, int... I>
+UIANIM_LANES_INLINE Vec<N, T> Repeat(const T (&pattern)[K], std::integer_sequence<int, I...>) {
+  return typename Vec<N, T>::Native{pattern[I % K]...};
 }
 }  // namespace detail
 
@@ -215,6 +226,14 @@ template <typename U, int N, typename T>
 UIANIM_LANES_INLINE Vec<N, U> Convert(Vec<N, T> a) {
   static_assert(!(std::is_floating_point_v<T> && std::is_integral_v<U>), "use TruncToInt");
   return __builtin_convertvector(a.v, typename Vec<N, U>::Native);
+}
+
+// Lane i = pattern[i % K]: a constant of the kernel's, made at its use (a vector constant of
+// namespace scope would be built when the library loads, with this level's instructions, on
+// any processor).
+template <int N, typename T, size_t K>
+UIANIM_LANES_INLINE Vec<N, T> Repeat(const T (&pattern)[K]) {
+  return detail::Repeat<N>(pattern, std::make_integer_sequence<int, N>{});
 }
 
 // mask ? a : b, lane by lane (mask lanes all ones or all zeros, as comparisons give them).
@@ -353,6 +372,32 @@ UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
   }
 #endif
   return detail::Slide<k>(low, high, std::make_integer_sequence<int, N>{});
+}
+
+// Within each 16 bytes: lane i = index[i] bit 7 set ? 0 : bytes[the block's first lane +
+// (index[i] & 15)].
+template <int N>
+UIANIM_LANES_INLINE Vec<N, uint8_t> ShuffleBytes(Vec<N, uint8_t> bytes, Vec<N, uint8_t> index) {
+  static_assert(N % 16 == 0, "whole blocks of 16 bytes");
+  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64) {
+    return reinterpret_cast<Result>(_mm512_shuffle_epi8((__m512i)bytes.v, (__m512i)index.v));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32) {
+    return reinterpret_cast<Result>(_mm256_shuffle_epi8((__m256i)bytes.v, (__m256i)index.v));
+  }
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm_shuffle_epi8((__m128i)bytes.v, (__m128i)index.v));
+  }
+#endif
+  Vec<N, uint8_t> result;
+  for (int i = 0; i < N; ++i) {
+    result.v[i] = index.v[i] & 0x80 ? 0 : bytes.v[(i & ~15) | (index.v[i] & 15)];
+  }
+  return result;
 }
 
 // Lane i = base[index[i]], for index lanes >= 0.

@@ -54,19 +54,7 @@
 #define UIANIM_LEVEL_PASTE(name, level) UIANIM_LEVEL_PASTE2(name, level)
 #define UIANIM_LEVEL_PASTE2(name, level) name##level
 
-// GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
-// warn about it, at their own lines, wherever those intrinsics are inlined.
-#if defined(UIANIM_LANES_SSE2)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
+#include "simd/Intrinsics.h"
 
 #define UIANIM_LANES_INLINE inline __attribute__((always_inline))
 

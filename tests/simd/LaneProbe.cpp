@@ -80,6 +80,14 @@ struct Ops {
       simd::Slide<static_cast<int>(n / 2)>(v, next).Store(byHalf + i);
     }
   }
+  static void ShuffleBytes(const uint8_t* bytes, const uint8_t* index, uint8_t* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint8_t>) {
+      simd::ShuffleBytes(V<uint8_t>::Load(bytes + i), V<uint8_t>::Load(index + i)).Store(out + i);
+    }
+  }
+  static void Broadcast(const float* in, float* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = V<float>(in[i])[kN<float> - 1];
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -93,4 +101,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(ToFloat),      UIANIM_WIDTHS(MinMax<float>), UIANIM_WIDTHS(MinMax<int32_t>),
     UIANIM_WIDTHS(MulAdd),       UIANIM_WIDTHS(Gather),        UIANIM_WIDTHS(PermuteTwo),
     UIANIM_WIDTHS(StoreWidened), UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
+    UIANIM_WIDTHS(ShuffleBytes), UIANIM_WIDTHS(Broadcast),
 };

@@ -36,6 +36,11 @@ struct LaneProbe {
   // Slide by one lane and by half the lanes of 32-bit vector v and the one after it (the last
   // with the first).
   void (*slide[kProbeWidths])(const uint32_t* in, uint32_t* byOne, uint32_t* byHalf, size_t count);
+  // ShuffleBytes of byte vectors by index vectors.
+  void (*shuffleBytes[kProbeWidths])(const uint8_t* bytes, const uint8_t* index, uint8_t* out,
+                                     size_t count);
+  // The last lane of a vector of every element in turn, broadcast.
+  void (*broadcast[kProbeWidths])(const float* in, float* out, size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

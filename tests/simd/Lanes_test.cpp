@@ -191,6 +191,33 @@ TEST(Lanes, ProductAndSumAreRoundedApartAtEveryLevel) {
   EXPECT_EQ(Bits(product + 0.7f), Bits(out[1]));
 }
 
+TEST(Lanes, ShuffleBytesPicksWithinEachSixteenAndZeroesWhereBitSevenIsSet) {
+  std::vector<uint8_t> bytes(kCount), index(kCount);
+  for (size_t i = 0; i < kCount; ++i) {
+    bytes[i] = static_cast<uint8_t>(i);
+    index[i] =
+        static_cast<uint8_t>((i * 7) % 16 | (i % 5 == 0 ? 0x80 : 0) | (i % 3 == 0 ? 0x40 : 0));
+  }
+  const std::vector<uint8_t> out = ExpectLevelsMatchPlain<uint8_t>(
+      "ShuffleBytes", kCount, [&](const LaneProbe& p, int w, uint8_t* o) {
+        p.shuffleBytes[w](bytes.data(), index.data(), o, kCount);
+      });
+  EXPECT_EQ(0, out[0]);                    // bit 7
+  EXPECT_EQ(7, out[1]);                    // byte 7 of the first sixteen
+  EXPECT_EQ(16 + (17 * 7) % 16, out[17]);  // byte 7 x 17 mod 16 of the second sixteen
+}
+
+TEST(Lanes, BroadcastKeepsMinusZeroAndNaN) {
+  std::vector<float> in(kCount, 1.0f);
+  in[0] = -0.0f;
+  in[16] = kNaN;
+  const std::vector<float> out = ExpectLevelsMatchPlain<float>(
+      "broadcast", kCount,
+      [&](const LaneProbe& p, int w, float* o) { p.broadcast[w](in.data(), o, kCount); });
+  EXPECT_EQ(Bits(-0.0f), Bits(out[0]));
+  EXPECT_TRUE(std::isnan(out[16]));
+}
+
 TEST(Lanes, GatherPermuteInterleaveWidenAndSlideMoveLanesAsDefined) {
   std::vector<uint32_t> base(kCount), high(kCount);
   for (size_t i = 0; i < kCount; ++i) base[i] = 1000 + i, high[i] = 5000 + i;

@@ -56,7 +56,7 @@
 
 #include "simd/Intrinsics.h"
 
-#define UIANIM_LANES_INLINE inline __attribute__((always_inline))
+#define UIANIM_SIMD_INLINE inline __attribute__((always_inline))
 
 namespace simd {
 inline namespace UIANIM_LANES_NAMESPACE {
@@ -105,17 +105,17 @@ struct Vec {
   Native v;
 
   Vec() = default;
-  UIANIM_LANES_INLINE Vec(Native native) : v(native) {}
+  UIANIM_SIMD_INLINE Vec(Native native) : v(native) {}
   // Every lane x (x - 0 is x for every x, -0 and NaN too, where x + 0 would turn -0 to +0).
-  UIANIM_LANES_INLINE Vec(T x) : v(x - Native{}) {}
+  UIANIM_SIMD_INLINE Vec(T x) : v(x - Native{}) {}
 
-  UIANIM_LANES_INLINE static Vec Load(const void* from) {
+  UIANIM_SIMD_INLINE static Vec Load(const void* from) {
     Vec result;
     std::memcpy(&result.v, from, sizeof result.v);
     return result;
   }
-  UIANIM_LANES_INLINE void Store(void* to) const { std::memcpy(to, &v, sizeof v); }
-  UIANIM_LANES_INLINE T operator[](int lane) const { return v[lane]; }
+  UIANIM_SIMD_INLINE void Store(void* to) const { std::memcpy(to, &v, sizeof v); }
+  UIANIM_SIMD_INLINE T operator[](int lane) const { return v[lane]; }
 };
 
 template <int N, typename T>
@@ -123,36 +123,36 @@ using Mask = Vec<N, MaskLane<T>>;
 
 namespace detail {
 template <int kFirst, int N, typename T, int... I>
-UIANIM_LANES_INLINE Vec<N, T> Interleave(Vec<N, T> a, Vec<N, T> b,
-                                         std::integer_sequence<int, I...>) {
+UIANIM_SIMD_INLINE Vec<N, T> Interleave(Vec<N, T> a, Vec<N, T> b,
+                                        std::integer_sequence<int, I...>) {
   return __builtin_shufflevector(a.v, b.v, (I % 2 ? N + kFirst + I / 2 : kFirst + I / 2)...);
 }
 template <int k, int N, typename T, int... I>
-UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high,
-                                    std::integer_sequence<int, I...>) {
+UIANIM_SIMD_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high,
+                                   std::integer_sequence<int, I...>) {
   return __builtin_shufflevector(low.v, high.v, (k + I)...);
 }
 template <int N, typename T, size_t K, int... I>
-UIANIM_LANES_INLINE Vec<N, T> Repeat(const T (&pattern)[K], std::integer_sequence<int, I...>) {
+UIANIM_SIMD_INLINE Vec<N, T> Repeat(const T (&pattern)[K], std::integer_sequence<int, I...>) {
   return typename Vec<N, T>::Native{pattern[I % K]...};
 }
 }  // namespace detail
 
 #define UIANIM_LANES_BINARY(op)                                                                  \
   template <int N, typename T>                                                                   \
-  UIANIM_LANES_INLINE Vec<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                          \
+  UIANIM_SIMD_INLINE Vec<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                           \
     return a.v op b.v;                                                                           \
   }                                                                                              \
   template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_LANES_INLINE Vec<N, T> operator op(Vec<N, T> a, S b) {                                  \
+  UIANIM_SIMD_INLINE Vec<N, T> operator op(Vec<N, T> a, S b) {                                   \
     return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
   }                                                                                              \
   template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_LANES_INLINE Vec<N, T> operator op(S a, Vec<N, T> b) {                                  \
+  UIANIM_SIMD_INLINE Vec<N, T> operator op(S a, Vec<N, T> b) {                                   \
     return Vec<N, T>(static_cast<T>(a)).v op b.v;                                                \
   }                                                                                              \
   template <int N, typename T, typename S>                                                       \
-  UIANIM_LANES_INLINE Vec<N, T>& operator op##=(Vec<N, T>& a, S b) {                             \
+  UIANIM_SIMD_INLINE Vec<N, T>& operator op##=(Vec<N, T>& a, S b) {                              \
     return a = a op b;                                                                           \
   }
 UIANIM_LANES_BINARY(+)
@@ -166,11 +166,11 @@ UIANIM_LANES_BINARY(^)
 
 #define UIANIM_LANES_COMPARE(op)                                                                 \
   template <int N, typename T>                                                                   \
-  UIANIM_LANES_INLINE Mask<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                         \
+  UIANIM_SIMD_INLINE Mask<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                          \
     return a.v op b.v;                                                                           \
   }                                                                                              \
   template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_LANES_INLINE Mask<N, T> operator op(Vec<N, T> a, S b) {                                 \
+  UIANIM_SIMD_INLINE Mask<N, T> operator op(Vec<N, T> a, S b) {                                  \
     return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
   }
 UIANIM_LANES_COMPARE(==)
@@ -182,27 +182,27 @@ UIANIM_LANES_COMPARE(>=)
 #undef UIANIM_LANES_COMPARE
 
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> operator~(Vec<N, T> a) {
+UIANIM_SIMD_INLINE Vec<N, T> operator~(Vec<N, T> a) {
   return ~a.v;
 }
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> operator-(Vec<N, T> a) {
+UIANIM_SIMD_INLINE Vec<N, T> operator-(Vec<N, T> a) {
   return -a.v;
 }
 // Shifts of every lane by the same count, 0 <= count < the lane's bits; >> is arithmetic for
 // signed lanes and logical for unsigned ones.
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> operator<<(Vec<N, T> a, int count) {
+UIANIM_SIMD_INLINE Vec<N, T> operator<<(Vec<N, T> a, int count) {
   return a.v << count;
 }
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> operator>>(Vec<N, T> a, int count) {
+UIANIM_SIMD_INLINE Vec<N, T> operator>>(Vec<N, T> a, int count) {
   return a.v >> count;
 }
 
 // The same bytes seen as another vector of the same size.
 template <typename To, int N, typename T>
-UIANIM_LANES_INLINE To BitCast(Vec<N, T> a) {
+UIANIM_SIMD_INLINE To BitCast(Vec<N, T> a) {
   static_assert(sizeof(To) == sizeof(a), "the same size");
   return To(reinterpret_cast<typename To::Native>(a.v));
 }
@@ -211,7 +211,7 @@ UIANIM_LANES_INLINE To BitCast(Vec<N, T> a) {
 // sign extension, low bits kept), integers to float rounded to nearest, ties to even. Float to
 // integer is TruncToInt's, below.
 template <typename U, int N, typename T>
-UIANIM_LANES_INLINE Vec<N, U> Convert(Vec<N, T> a) {
+UIANIM_SIMD_INLINE Vec<N, U> Convert(Vec<N, T> a) {
   static_assert(!(std::is_floating_point_v<T> && std::is_integral_v<U>), "use TruncToInt");
   return __builtin_convertvector(a.v, typename Vec<N, U>::Native);
 }
@@ -220,31 +220,93 @@ UIANIM_LANES_INLINE Vec<N, U> Convert(Vec<N, T> a) {
 // namespace scope would be built when the library loads, with this level's instructions, on
 // any processor).
 template <int N, typename T, size_t K>
-UIANIM_LANES_INLINE Vec<N, T> Repeat(const T (&pattern)[K]) {
+UIANIM_SIMD_INLINE Vec<N, T> Repeat(const T (&pattern)[K]) {
   return detail::Repeat<N>(pattern, std::make_integer_sequence<int, N>{});
 }
 
 // mask ? a : b, lane by lane (mask lanes all ones or all zeros, as comparisons give them).
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> Select(Mask<N, T> mask, Vec<N, T> a, Vec<N, T> b) {
+UIANIM_SIMD_INLINE Vec<N, T> Select(Mask<N, T> mask, Vec<N, T> a, Vec<N, T> b) {
   return mask.v ? a.v : b.v;
 }
 
 // a < b ? a : b and a > b ? a : b: for floats b where either is NaN, and b of +0 and -0, as
 // the processor's minimum and maximum.
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> Min(Vec<N, T> a, Vec<N, T> b) {
+UIANIM_SIMD_INLINE Vec<N, T> Min(Vec<N, T> a, Vec<N, T> b) {
   return a.v < b.v ? a.v : b.v;
 }
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> Max(Vec<N, T> a, Vec<N, T> b) {
+UIANIM_SIMD_INLINE Vec<N, T> Max(Vec<N, T> a, Vec<N, T> b) {
   return a.v > b.v ? a.v : b.v;
+}
+
+// |a| for signed lanes (wrapping for the most negative value, as the instruction does).
+template <int N, typename T>
+UIANIM_SIMD_INLINE Vec<N, T> Abs(Vec<N, T> a) {
+  return a.v < 0 ? -a.v : a.v;
+}
+
+// True when some lane of the mask is set.
+template <int N, typename T>
+UIANIM_SIMD_INLINE bool AnyTrue(Vec<N, T> mask) {
+  static_assert(std::is_signed_v<T> && std::is_integral_v<T>, "a mask");
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (sizeof(mask) == 64) {
+    return _mm512_test_epi32_mask((__m512i)mask.v, (__m512i)mask.v) != 0;
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (sizeof(mask) == 32) return !_mm256_testz_si256((__m256i)mask.v, (__m256i)mask.v);
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (sizeof(mask) == 16) return _mm_movemask_epi8((__m128i)mask.v) != 0;
+#endif
+  for (int i = 0; i < N; ++i) {
+    if (mask.v[i]) return true;
+  }
+  return false;
+}
+
+// a - b and a + b of unsigned bytes, clamped to [0, 255].
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint8_t> SubSaturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b) {
+  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64)
+    return reinterpret_cast<Result>(_mm512_subs_epu8((__m512i)a.v, (__m512i)b.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32)
+    return reinterpret_cast<Result>(_mm256_subs_epu8((__m256i)a.v, (__m256i)b.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) return reinterpret_cast<Result>(_mm_subs_epu8((__m128i)a.v, (__m128i)b.v));
+#endif
+  return a.v > b.v ? a.v - b.v : a.v - a.v;
+}
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint8_t> AddSaturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b) {
+  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64)
+    return reinterpret_cast<Result>(_mm512_adds_epu8((__m512i)a.v, (__m512i)b.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32)
+    return reinterpret_cast<Result>(_mm256_adds_epu8((__m256i)a.v, (__m256i)b.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) return reinterpret_cast<Result>(_mm_adds_epu8((__m128i)a.v, (__m128i)b.v));
+#endif
+  const typename Vec<N, uint8_t>::Native sum = a.v + b.v;
+  return sum < a.v ? sum | 0xFF : sum;
 }
 
 // float to int32 truncated toward zero; NaN and values outside the int32 range give
 // -2147483648 (TruncToInt of raster/Convert.h), as the processor's conversion does.
 template <int N>
-UIANIM_LANES_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
+UIANIM_SIMD_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 16)
     return reinterpret_cast<Vec<16, int32_t>::Native>(_mm512_cvttps_epi32((__m512)a.v));
@@ -265,7 +327,7 @@ UIANIM_LANES_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
 // Lane i = a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the products and the sum of int16 lanes in
 // 32 bits, wrapping (only -32768 squared twice overflows, to -2147483648).
 template <int N>
-UIANIM_LANES_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, int16_t> b) {
+UIANIM_SIMD_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, int16_t> b) {
   [[maybe_unused]] typedef typename Vec<N / 2, int32_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 32)
@@ -289,8 +351,8 @@ UIANIM_LANES_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, in
 // The lanes of a, b, c and d in that order, each clamped to [-32768, 32767] and then to
 // [0, 255]: four vectors of int32 sums to the bytes of pixels.
 template <int N>
-UIANIM_LANES_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, int32_t> b,
-                                                    Vec<N, int32_t> c, Vec<N, int32_t> d) {
+UIANIM_SIMD_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, int32_t> b,
+                                                   Vec<N, int32_t> c, Vec<N, int32_t> d) {
   [[maybe_unused]] typedef typename Vec<4 * N, uint8_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 16) {
@@ -327,7 +389,7 @@ UIANIM_LANES_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, in
 
 // to[i] = a[i] widened to 16 bits.
 template <int N>
-UIANIM_LANES_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
+UIANIM_SIMD_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 32) return _mm512_storeu_si512(to, _mm512_cvtepu8_epi16((__m256i)a.v));
 #endif
@@ -347,10 +409,34 @@ UIANIM_LANES_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
   for (int i = 0; i < N; ++i) to[i] = a.v[i];
 }
 
+// Lane i = mask[i] ? base[index[i]] : 0; the lanes outside the mask read nothing.
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint32_t> GatherWhere(Mask<N, uint32_t> mask, const uint32_t* base,
+                                                Vec<N, int32_t> index) {
+  [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    const __mmask16 lanes = _mm512_test_epi32_mask((__m512i)mask.v, (__m512i)mask.v);
+    return reinterpret_cast<Result>(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, (__m512i)index.v, base, 4));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    return reinterpret_cast<Result>(
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(base),
+                                    (__m256i)index.v, (__m256i)mask.v, 4));
+  }
+#endif
+  Vec<N, uint32_t> result;
+  for (int i = 0; i < N; ++i) result.v[i] = mask.v[i] ? base[index.v[i]] : 0;
+  return result;
+}
+
 // Lanes k .. N - 1 of low, then lanes 0 .. k - 1 of high: the vector k lanes on from low in
 // the two side by side.
 template <int k, int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
+UIANIM_SIMD_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
   static_assert(k >= 0 && k < N, "within one vector");
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N * sizeof(T) == 64 && k * sizeof(T) % 4 == 0) {
@@ -365,7 +451,7 @@ UIANIM_LANES_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
 // Within each 16 bytes: lane i = index[i] bit 7 set ? 0 : bytes[the block's first lane +
 // (index[i] & 15)].
 template <int N>
-UIANIM_LANES_INLINE Vec<N, uint8_t> ShuffleBytes(Vec<N, uint8_t> bytes, Vec<N, uint8_t> index) {
+UIANIM_SIMD_INLINE Vec<N, uint8_t> ShuffleBytes(Vec<N, uint8_t> bytes, Vec<N, uint8_t> index) {
   static_assert(N % 16 == 0, "whole blocks of 16 bytes");
   [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
@@ -390,7 +476,7 @@ UIANIM_LANES_INLINE Vec<N, uint8_t> ShuffleBytes(Vec<N, uint8_t> bytes, Vec<N, u
 
 // Lane i = base[index[i]], for index lanes >= 0.
 template <int N>
-UIANIM_LANES_INLINE Vec<N, uint32_t> Gather(const uint32_t* base, Vec<N, int32_t> index) {
+UIANIM_SIMD_INLINE Vec<N, uint32_t> Gather(const uint32_t* base, Vec<N, int32_t> index) {
   [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
   if constexpr (N == 16)
@@ -410,7 +496,7 @@ UIANIM_LANES_INLINE Vec<N, uint32_t> Gather(const uint32_t* base, Vec<N, int32_t
 // Lane i = d < N ? low[d] : high[d - N], for index lanes that hold d in [0, 2N) with bit 31 set
 // as well where d >= N (one sign test then picks the half at every level).
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, int32_t> index) {
+UIANIM_SIMD_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, int32_t> index) {
   static_assert(sizeof(T) == 4, "32-bit lanes");
   [[maybe_unused]] typedef typename Vec<N, T>::Native Result;
 #if defined(UIANIM_LANES_AVX512)
@@ -439,11 +525,11 @@ UIANIM_LANES_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, i
 
 // a[0], b[0], a[1], b[1], ... a[N/2 - 1], b[N/2 - 1], and the same of the upper halves.
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> InterleaveLow(Vec<N, T> a, Vec<N, T> b) {
+UIANIM_SIMD_INLINE Vec<N, T> InterleaveLow(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<0>(a, b, std::make_integer_sequence<int, N>{});
 }
 template <int N, typename T>
-UIANIM_LANES_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
+UIANIM_SIMD_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
 }
 

@@ -88,6 +88,29 @@ struct Ops {
   static void Broadcast(const float* in, float* out, size_t count) {
     for (size_t i = 0; i < count; ++i) out[i] = V<float>(in[i])[kN<float> - 1];
   }
+  static void AbsAny(const int32_t* in, int32_t* abs, int32_t* any, size_t count) {
+    for (size_t i = 0; i < count; i += kN<int32_t>)
+      simd::Abs(V<int32_t>::Load(in + i)).Store(abs + i);
+    // Each element alone in the last lane of a vector of zeros: is it below -5?
+    for (size_t i = 0; i < count; ++i) {
+      int32_t lanes[kN<int32_t>] = {};
+      lanes[kN<int32_t> - 1] = in[i];
+      any[i] = AnyTrue(V<int32_t>::Load(lanes) < -5);
+    }
+  }
+  static void GatherWhere(const uint32_t* base, const int32_t* index, uint32_t* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<int32_t>) {
+      const V<int32_t> at = V<int32_t>::Load(index + i);
+      simd::GatherWhere(at >= 0, base, at).Store(out + i);
+    }
+  }
+  static void Saturate(const uint8_t* a, const uint8_t* b, uint8_t* sub, uint8_t* add,
+                       size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint8_t>) {
+      SubSaturate(V<uint8_t>::Load(a + i), V<uint8_t>::Load(b + i)).Store(sub + i);
+      AddSaturate(V<uint8_t>::Load(a + i), V<uint8_t>::Load(b + i)).Store(add + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -101,5 +124,6 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(ToFloat),      UIANIM_WIDTHS(MinMax<float>), UIANIM_WIDTHS(MinMax<int32_t>),
     UIANIM_WIDTHS(MulAdd),       UIANIM_WIDTHS(Gather),        UIANIM_WIDTHS(PermuteTwo),
     UIANIM_WIDTHS(StoreWidened), UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
-    UIANIM_WIDTHS(ShuffleBytes), UIANIM_WIDTHS(Broadcast),
+    UIANIM_WIDTHS(ShuffleBytes), UIANIM_WIDTHS(Broadcast),     UIANIM_WIDTHS(AbsAny),
+    UIANIM_WIDTHS(GatherWhere),  UIANIM_WIDTHS(Saturate),
 };

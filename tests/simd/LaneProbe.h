@@ -41,6 +41,15 @@ struct LaneProbe {
                                      size_t count);
   // The last lane of a vector of every element in turn, broadcast.
   void (*broadcast[kProbeWidths])(const float* in, float* out, size_t count);
+  // Abs of int32 lanes, and whether AnyTrue finds each element below -5 when it stands alone
+  // in the last lane of a vector.
+  void (*absAny[kProbeWidths])(const int32_t* in, int32_t* abs, int32_t* any, size_t count);
+  // GatherWhere(index >= 0, base, index).
+  void (*gatherWhere[kProbeWidths])(const uint32_t* base, const int32_t* index, uint32_t* out,
+                                    size_t count);
+  // SubSaturate(a, b) and AddSaturate(a, b) of bytes.
+  void (*saturate[kProbeWidths])(const uint8_t* a, const uint8_t* b, uint8_t* sub, uint8_t* add,
+                                 size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

@@ -207,6 +207,52 @@ TEST(Lanes, ShuffleBytesPicksWithinEachSixteenAndZeroesWhereBitSevenIsSet) {
   EXPECT_EQ(16 + (17 * 7) % 16, out[17]);  // byte 7 x 17 mod 16 of the second sixteen
 }
 
+TEST(Lanes, AbsWrapsAtIntMinAndAnyTrueSeesTheLastLane) {
+  const std::vector<int32_t> in = Table<int32_t>({kIntMin, -7, kIntMax, -5, -6, 0}, 15);
+  const std::vector<int32_t> out = ExpectLevelsMatchPlain<int32_t>(
+      "Abs, AnyTrue", 2 * kCount, [&](const LaneProbe& p, int w, int32_t* o) {
+        p.absAny[w](in.data(), o, o + kCount, kCount);
+      });
+  EXPECT_EQ((std::vector<int32_t>{kIntMin, 7, kIntMax, 5, 6, 0}),
+            std::vector<int32_t>(out.begin(), out.begin() + 6));
+  EXPECT_EQ((std::vector<int32_t>{1, 1, 0, 0, 1, 0}),
+            std::vector<int32_t>(out.begin() + kCount, out.begin() + kCount + 6));
+}
+
+TEST(Lanes, GatherWhereReadsOnlyTheLanesInTheMask) {
+  // The lanes outside the mask hold indices far outside base: reading one would fault under
+  // the sanitizers and give another value anywhere.
+  std::vector<uint32_t> base(kCount);
+  for (size_t i = 0; i < kCount; ++i) base[i] = 7000 + i;
+  std::vector<int32_t> index(kCount);
+  for (size_t i = 0; i < kCount; ++i)
+    index[i] =
+        i % 3 == 0 ? kIntMin + static_cast<int32_t>(i) : static_cast<int32_t>((i * 11) % kCount);
+  const std::vector<uint32_t> out = ExpectLevelsMatchPlain<uint32_t>(
+      "GatherWhere", kCount, [&](const LaneProbe& p, int w, uint32_t* o) {
+        p.gatherWhere[w](base.data(), index.data(), o, kCount);
+      });
+  EXPECT_EQ(0u, out[0]);
+  EXPECT_EQ(7011u, out[1]);
+}
+
+TEST(Lanes, SaturatingByteStepsClampAtZeroAnd255) {
+  // Rows: a, b, a - b clamped, a + b clamped.
+  const std::vector<std::vector<uint8_t>> rows = {
+      {0, 1, 0, 1}, {255, 1, 254, 255}, {200, 100, 100, 255}, {100, 200, 0, 255}, {5, 5, 0, 10}};
+  std::vector<uint8_t> aEdges, bEdges;
+  for (const auto& row : rows) aEdges.push_back(row[0]), bEdges.push_back(row[1]);
+  const std::vector<uint8_t> a = Table<uint8_t>(aEdges, 13), b = Table<uint8_t>(bEdges, 14);
+  const std::vector<uint8_t> out = ExpectLevelsMatchPlain<uint8_t>(
+      "Sub/AddSaturate", 2 * kCount, [&](const LaneProbe& p, int w, uint8_t* o) {
+        p.saturate[w](a.data(), b.data(), o, o + kCount, kCount);
+      });
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][2], out[i]) << "sub, row " << i;
+    EXPECT_EQ(rows[i][3], out[kCount + i]) << "add, row " << i;
+  }
+}
+
 TEST(Lanes, BroadcastKeepsMinusZeroAndNaN) {
   std::vector<float> in(kCount, 1.0f);
   in[0] = -0.0f;

@@ -12,9 +12,10 @@ foreach(object IN LISTS OBJECTS)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
     string(TOLOWER "${name}" lowered)
-    # The 32-bit position-independent code's program-counter thunks are the same bytes at every
-    # level.
-    if(name STREQUAL "" OR lowered MATCHES "${LEVEL}" OR name MATCHES "^__x86\\.get_pc_thunk")
+    # The 32-bit position-independent code's program-counter thunks, and the unwinder's pointer
+    # to the personality routine (data), are the same bytes at every level.
+    if(name STREQUAL "" OR lowered MATCHES "${LEVEL}" OR name MATCHES "^__x86\\.get_pc_thunk"
+       OR name MATCHES "^DW\\.ref\\.")
       continue()
     endif()
     message(SEND_ERROR "${object}: ${name} is not a name of level ${LEVEL}")

@@ -324,6 +324,177 @@ UIANIM_SIMD_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
   return result;
 }
 
+// The square root of each lane, correctly rounded (as the scalar square root of the build,
+// which -fno-math-errno makes the instruction).
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, float> Sqrt(Vec<N, float> a) {
+  [[maybe_unused]] typedef typename Vec<N, float>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) return reinterpret_cast<Result>(_mm512_sqrt_ps((__m512)a.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) return reinterpret_cast<Result>(_mm256_sqrt_ps((__m256)a.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) return reinterpret_cast<Result>(_mm_sqrt_ps((__m128)a.v));
+#endif
+  Vec<N, float> result;
+  for (int i = 0; i < N; ++i) result.v[i] = __builtin_sqrtf(a.v[i]);
+  return result;
+}
+
+// float to int32 rounded to nearest, ties to even (the processor's default rounding);
+// NaN and values outside the int32 range give -2147483648 (RoundHalfEven of raster/Convert.h).
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, int32_t> RoundToInt(Vec<N, float> a) {
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Vec<16, int32_t>::Native>(_mm512_cvtps_epi32((__m512)a.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Vec<8, int32_t>::Native>(_mm256_cvtps_epi32((__m256)a.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4)
+    return reinterpret_cast<Vec<4, int32_t>::Native>(_mm_cvtps_epi32((__m128)a.v));
+#endif
+  Vec<N, int32_t> result;
+  for (int i = 0; i < N; ++i) result.v[i] = ::RoundHalfEven(static_cast<double>(a.v[i]));
+  return result;
+}
+
+// The lower and the upper half of the lanes as doubles (exact), and two vectors of doubles as
+// one of floats, each rounded to nearest, ties to even.
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> LowToDouble(Vec<N, float> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm512_cvtps_pd(_mm512_castps512_ps256((__m512)a.v)));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtps_pd(_mm256_castps256_ps128((__m256)a.v)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) return reinterpret_cast<Result>(_mm_cvtps_pd((__m128)a.v));
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[i];
+  return result;
+}
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> HighToDouble(Vec<N, float> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm512_cvtps_pd(
+        _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd((__m512)a.v), 1))));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtps_pd(_mm256_extractf128_ps((__m256)a.v, 1)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(_mm_cvtps_pd(_mm_movehl_ps((__m128)a.v, (__m128)a.v)));
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[N / 2 + i];
+  return result;
+}
+template <int M>
+UIANIM_SIMD_INLINE Vec<2 * M, float> ToFloats(Vec<M, double> low, Vec<M, double> high) {
+  [[maybe_unused]] typedef typename Vec<2 * M, float>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (M == 8) {
+    return reinterpret_cast<Result>(_mm512_castpd_ps(_mm512_insertf64x4(
+        _mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps((__m512d)low.v))),
+        _mm256_castps_pd(_mm512_cvtpd_ps((__m512d)high.v)), 1)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (M == 4) {
+    return reinterpret_cast<Result>(
+        _mm256_setr_m128(_mm256_cvtpd_ps((__m256d)low.v), _mm256_cvtpd_ps((__m256d)high.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (M == 2) {
+    return reinterpret_cast<Result>(
+        _mm_movelh_ps(_mm_cvtpd_ps((__m128d)low.v), _mm_cvtpd_ps((__m128d)high.v)));
+  }
+#endif
+  Vec<2 * M, float> result;
+  for (int i = 0; i < M; ++i) result.v[i] = static_cast<float>(low.v[i]);
+  for (int i = 0; i < M; ++i) result.v[M + i] = static_cast<float>(high.v[i]);
+  return result;
+}
+
+// Bit i set where lane i of the mask is.
+template <int N>
+UIANIM_SIMD_INLINE unsigned BitMask(Vec<N, int32_t> mask) {
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) return _mm512_test_epi32_mask((__m512i)mask.v, (__m512i)mask.v);
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) return static_cast<unsigned>(_mm256_movemask_ps((__m256)mask.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) return static_cast<unsigned>(_mm_movemask_ps((__m128)mask.v));
+#endif
+  unsigned bits = 0;
+  for (int i = 0; i < N; ++i) bits |= (mask.v[i] ? 1u : 0u) << i;
+  return bits;
+}
+
+// The lanes of a whose bits are set in `lanes` stored to to[i]; the others leave to[i] alone.
+template <int N>
+UIANIM_SIMD_INLINE void StoreWhere(unsigned lanes, Vec<N, uint32_t> a, uint32_t* to) {
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return _mm512_mask_storeu_epi32(to, static_cast<__mmask16>(lanes), (__m512i)a.v);
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), bits), bits);
+    return _mm256_maskstore_epi32(reinterpret_cast<int*>(to), mask, (__m256i)a.v);
+  }
+#endif
+  for (int i = 0; i < N; ++i) {
+    if (lanes >> i & 1) to[i] = a.v[i];
+  }
+}
+
+// Lane i = base[index[i]] where bit i of `lanes` is set, else 0; the other lanes read nothing.
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint32_t> GatherBits(unsigned lanes, const uint32_t* base,
+                                               Vec<N, int32_t> index) {
+  [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm512_mask_i32gather_epi32(
+        _mm512_setzero_si512(), static_cast<__mmask16>(lanes), (__m512i)index.v, base, 4));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i mask = _mm256_cmpeq_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), bits), bits);
+    return reinterpret_cast<Result>(_mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int*>(base), (__m256i)index.v, mask, 4));
+  }
+#endif
+  Vec<N, uint32_t> result;
+  for (int i = 0; i < N; ++i) result.v[i] = lanes >> i & 1 ? base[index.v[i]] : 0;
+  return result;
+}
+
 // Lane i = a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the products and the sum of int16 lanes in
 // 32 bits, wrapping (only -32768 squared twice overflows, to -2147483648).
 template <int N>

@@ -111,6 +111,30 @@ struct Ops {
       AddSaturate(V<uint8_t>::Load(a + i), V<uint8_t>::Load(b + i)).Store(add + i);
     }
   }
+  static void SqrtRound(const float* in, float* root, int32_t* rounded, size_t count) {
+    for (size_t i = 0; i < count; i += kN<float>) {
+      simd::Sqrt(V<float>::Load(in + i)).Store(root + i);
+      RoundToInt(V<float>::Load(in + i)).Store(rounded + i);
+    }
+  }
+  static void ThroughDoubles(const float* in, float* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<float>) {
+      const V<float> a = V<float>::Load(in + i);
+      ToFloats(LowToDouble(a) * 3.0, HighToDouble(a) * 3.0).Store(out + i);
+    }
+  }
+  static void LanesByBits(const uint32_t* bits, const uint32_t* base, const int32_t* index,
+                          uint32_t* mask, uint32_t* out, size_t count) {
+    constexpr size_t n = kN<uint32_t>;
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned lanes = bits[i] & ((1u << n) - 1);
+      int32_t laneMask[n];
+      for (size_t lane = 0; lane < n; ++lane) laneMask[lane] = lanes >> lane & 1 ? -1 : 0;
+      mask[i] = BitMask(V<int32_t>::Load(laneMask));
+      StoreWhere(lanes, GatherBits(lanes, base, V<int32_t>::Load(index + (i * n) % count)),
+                 out + i * n);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -120,10 +144,11 @@ struct Ops {
 
 extern const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe);
 const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
-    UIANIM_WIDTHS(MulAddPairs),  UIANIM_WIDTHS(PackToBytes),   UIANIM_WIDTHS(TruncToInt),
-    UIANIM_WIDTHS(ToFloat),      UIANIM_WIDTHS(MinMax<float>), UIANIM_WIDTHS(MinMax<int32_t>),
-    UIANIM_WIDTHS(MulAdd),       UIANIM_WIDTHS(Gather),        UIANIM_WIDTHS(PermuteTwo),
-    UIANIM_WIDTHS(StoreWidened), UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
-    UIANIM_WIDTHS(ShuffleBytes), UIANIM_WIDTHS(Broadcast),     UIANIM_WIDTHS(AbsAny),
-    UIANIM_WIDTHS(GatherWhere),  UIANIM_WIDTHS(Saturate),
+    UIANIM_WIDTHS(MulAddPairs),    UIANIM_WIDTHS(PackToBytes),   UIANIM_WIDTHS(TruncToInt),
+    UIANIM_WIDTHS(ToFloat),        UIANIM_WIDTHS(MinMax<float>), UIANIM_WIDTHS(MinMax<int32_t>),
+    UIANIM_WIDTHS(MulAdd),         UIANIM_WIDTHS(Gather),        UIANIM_WIDTHS(PermuteTwo),
+    UIANIM_WIDTHS(StoreWidened),   UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
+    UIANIM_WIDTHS(ShuffleBytes),   UIANIM_WIDTHS(Broadcast),     UIANIM_WIDTHS(AbsAny),
+    UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
+    UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),
 };

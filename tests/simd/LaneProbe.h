@@ -50,6 +50,17 @@ struct LaneProbe {
   // SubSaturate(a, b) and AddSaturate(a, b) of bytes.
   void (*saturate[kProbeWidths])(const uint8_t* a, const uint8_t* b, uint8_t* sub, uint8_t* add,
                                  size_t count);
+  // Sqrt and RoundToInt of float lanes.
+  void (*sqrtRound[kProbeWidths])(const float* in, float* root, int32_t* rounded, size_t count);
+  // ToFloats(LowToDouble(a) x 3, HighToDouble(a) x 3): each lane's product in double, rounded
+  // to float once.
+  void (*throughDoubles[kProbeWidths])(const float* in, float* out, size_t count);
+  // For each element: bits = its low bits (the lanes a vector of the width has); BitMask of
+  // the lanes where bits has a bit, GatherBits(bits, base, index) stored by StoreWhere(bits)
+  // over out (which the caller fills first), one vector of out per element.
+  void (*lanesByBits[kProbeWidths])(const uint32_t* bits, const uint32_t* base,
+                                    const int32_t* index, uint32_t* mask, uint32_t* out,
+                                    size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

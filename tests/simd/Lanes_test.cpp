@@ -253,6 +253,72 @@ TEST(Lanes, SaturatingByteStepsClampAtZeroAnd255) {
   }
 }
 
+TEST(Lanes, SqrtRoundsCorrectlyAndRoundToIntTiesToEven) {
+  // Rows: the lane, its rounded value.
+  const std::vector<std::pair<float, int32_t>> rows = {
+      {0.5f, 0},          {1.5f, 2},       {2.5f, 2}, {-2.5f, -2},        {-0.0f, 0},
+      {0x1p31f, kIntMin}, {kNaN, kIntMin}, {2.0f, 2}, {0x1.fffffep-1f, 1}};
+  std::vector<float> edges;
+  for (const auto& row : rows) edges.push_back(row.first);
+  const std::vector<float> in = Table<float>(edges, 16);
+  std::vector<float> roots;
+  const std::vector<int32_t> rounded = ExpectLevelsMatchPlain<int32_t>(
+      "RoundToInt", kCount, [&](const LaneProbe& p, int w, int32_t* o) {
+        std::vector<float> root(kCount);
+        p.sqrtRound[w](in.data(), root.data(), o, kCount);
+        if (roots.empty()) roots = root;
+        for (size_t i = 0; i < kCount; ++i) {
+          if (Bits(root[i]) != Bits(roots[i])) ADD_FAILURE() << "Sqrt differs at element " << i;
+        }
+      });
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].second, rounded[i]) << "lane " << rows[i].first;
+  EXPECT_EQ(Bits(-0.0f), Bits(roots[4]));
+  EXPECT_EQ(Bits(0x1.6a09e6p0f), Bits(roots[7]));  // sqrt 2, rounded
+}
+
+TEST(Lanes, FloatsThroughDoublesRoundOnce) {
+  // 3 x (1 + 2^-23) = 3 + 3 x 2^-23 lies between two floats: rounded once in double, not twice.
+  const std::vector<float> in = Table<float>({1.0f + 0x1p-23f, 0x1p127f, -0.0f, kNaN}, 17);
+  const std::vector<float> out = ExpectLevelsMatchPlain<float>(
+      "through doubles", kCount,
+      [&](const LaneProbe& p, int w, float* o) { p.throughDoubles[w](in.data(), o, kCount); });
+  EXPECT_EQ(Bits(3.0f + 0x1p-21f), Bits(out[0]));
+  EXPECT_EQ(Bits(kInf), Bits(out[1]));
+  EXPECT_EQ(Bits(-0.0f), Bits(out[2]));
+  EXPECT_TRUE(std::isnan(out[3]));
+}
+
+TEST(Lanes, BitsNameTheLanesThatGatherAndStore) {
+  std::vector<uint32_t> bits(kCount), base(kCount);
+  std::vector<int32_t> index(kCount);
+  for (size_t i = 0; i < kCount; ++i) {
+    // Odd lanes only: the even ones' indices lie far outside base.
+    bits[i] = (static_cast<uint32_t>(i * 0x9E3779B9u) >> 7) & 0xAAAAAAAAu;
+    base[i] = 3000 + i;
+    index[i] = i % 2 ? static_cast<int32_t>((i * 13) % kCount) : kIntMin;
+  }
+  // The masks and stores differ between widths: each width against its plain build.
+  for (int width = 0; width < kProbeWidths; ++width) {
+    const size_t lanes = 4u << width;
+    auto run = [&](const LaneProbe& p, std::vector<uint32_t>& mask, std::vector<uint32_t>& out) {
+      mask.assign(kCount, 0);
+      out.assign(kCount * lanes, 0xDEADBEEFu);
+      p.lanesByBits[width](bits.data(), base.data(), index.data(), mask.data(), out.data(), kCount);
+    };
+    std::vector<uint32_t> plainMask, plainOut;
+    run(kLaneProbePlain, plainMask, plainOut);
+    EXPECT_EQ(bits[5] & ((1u << lanes) - 1), plainMask[5]);
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint32_t> mask, out;
+      run(*level.probe, mask, out);
+      EXPECT_EQ(plainMask, mask) << "BitMask at " << level.name << ", width " << width;
+      EXPECT_EQ(plainOut, out) << "GatherBits and StoreWhere at " << level.name << ", width "
+                               << width;
+    }
+  }
+}
+
 TEST(Lanes, BroadcastKeepsMinusZeroAndNaN) {
   std::vector<float> in(kCount, 1.0f);
   in[0] = -0.0f;

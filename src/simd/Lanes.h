@@ -268,60 +268,81 @@ UIANIM_SIMD_INLINE bool AnyTrue(Vec<N, T> mask) {
   return false;
 }
 
+namespace detail {
+template <bool kAdd, int N>
+UIANIM_SIMD_INLINE Vec<N, uint8_t> Saturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b) {
+  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64) {
+    const __m512i x = (__m512i)a.v, y = (__m512i)b.v;
+    return reinterpret_cast<Result>(kAdd ? _mm512_adds_epu8(x, y) : _mm512_subs_epu8(x, y));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32) {
+    const __m256i x = (__m256i)a.v, y = (__m256i)b.v;
+    return reinterpret_cast<Result>(kAdd ? _mm256_adds_epu8(x, y) : _mm256_subs_epu8(x, y));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) {
+    const __m128i x = (__m128i)a.v, y = (__m128i)b.v;
+    return reinterpret_cast<Result>(kAdd ? _mm_adds_epu8(x, y) : _mm_subs_epu8(x, y));
+  }
+#endif
+  if constexpr (kAdd) {
+    const Result sum = a.v + b.v;
+    return sum < a.v ? sum | 0xFF : sum;
+  } else {
+    return a.v > b.v ? a.v - b.v : a.v - a.v;
+  }
+}
+
+template <bool kTruncate, int N>
+UIANIM_SIMD_INLINE Vec<N, int32_t> ToInt(Vec<N, float> a) {
+  [[maybe_unused]] typedef typename Vec<N, int32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    const __m512 x = (__m512)a.v;
+    return reinterpret_cast<Result>(kTruncate ? _mm512_cvttps_epi32(x) : _mm512_cvtps_epi32(x));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256 x = (__m256)a.v;
+    return reinterpret_cast<Result>(kTruncate ? _mm256_cvttps_epi32(x) : _mm256_cvtps_epi32(x));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) {
+    const __m128 x = (__m128)a.v;
+    return reinterpret_cast<Result>(kTruncate ? _mm_cvttps_epi32(x) : _mm_cvtps_epi32(x));
+  }
+#endif
+  Vec<N, int32_t> result;
+  for (int i = 0; i < N; ++i) {
+    const double x = a.v[i];
+    result.v[i] = kTruncate ? ::TruncToInt(x) : ::RoundHalfEven(x);
+  }
+  return result;
+}
+}  // namespace detail
+
 // a - b and a + b of unsigned bytes, clamped to [0, 255].
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, uint8_t> SubSaturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b) {
-  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
-#if defined(UIANIM_LANES_AVX512)
-  if constexpr (N == 64)
-    return reinterpret_cast<Result>(_mm512_subs_epu8((__m512i)a.v, (__m512i)b.v));
-#endif
-#if defined(UIANIM_LANES_AVX2)
-  if constexpr (N == 32)
-    return reinterpret_cast<Result>(_mm256_subs_epu8((__m256i)a.v, (__m256i)b.v));
-#endif
-#if defined(UIANIM_LANES_SSE2)
-  if constexpr (N == 16) return reinterpret_cast<Result>(_mm_subs_epu8((__m128i)a.v, (__m128i)b.v));
-#endif
-  return a.v > b.v ? a.v - b.v : a.v - a.v;
+  return detail::Saturate<false>(a, b);
 }
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, uint8_t> AddSaturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b) {
-  [[maybe_unused]] typedef typename Vec<N, uint8_t>::Native Result;
-#if defined(UIANIM_LANES_AVX512)
-  if constexpr (N == 64)
-    return reinterpret_cast<Result>(_mm512_adds_epu8((__m512i)a.v, (__m512i)b.v));
-#endif
-#if defined(UIANIM_LANES_AVX2)
-  if constexpr (N == 32)
-    return reinterpret_cast<Result>(_mm256_adds_epu8((__m256i)a.v, (__m256i)b.v));
-#endif
-#if defined(UIANIM_LANES_SSE2)
-  if constexpr (N == 16) return reinterpret_cast<Result>(_mm_adds_epu8((__m128i)a.v, (__m128i)b.v));
-#endif
-  const typename Vec<N, uint8_t>::Native sum = a.v + b.v;
-  return sum < a.v ? sum | 0xFF : sum;
+  return detail::Saturate<true>(a, b);
 }
 
 // float to int32 truncated toward zero; NaN and values outside the int32 range give
 // -2147483648 (TruncToInt of raster/Convert.h), as the processor's conversion does.
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, int32_t> TruncToInt(Vec<N, float> a) {
-#if defined(UIANIM_LANES_AVX512)
-  if constexpr (N == 16)
-    return reinterpret_cast<Vec<16, int32_t>::Native>(_mm512_cvttps_epi32((__m512)a.v));
-#endif
-#if defined(UIANIM_LANES_AVX2)
-  if constexpr (N == 8)
-    return reinterpret_cast<Vec<8, int32_t>::Native>(_mm256_cvttps_epi32((__m256)a.v));
-#endif
-#if defined(UIANIM_LANES_SSE2)
-  if constexpr (N == 4)
-    return reinterpret_cast<Vec<4, int32_t>::Native>(_mm_cvttps_epi32((__m128)a.v));
-#endif
-  Vec<N, int32_t> result;
-  for (int i = 0; i < N; ++i) result.v[i] = ::TruncToInt(static_cast<double>(a.v[i]));
-  return result;
+  return detail::ToInt<true>(a);
 }
 
 // The square root of each lane, correctly rounded (as the scalar square root of the build,
@@ -347,21 +368,7 @@ UIANIM_SIMD_INLINE Vec<N, float> Sqrt(Vec<N, float> a) {
 // NaN and values outside the int32 range give -2147483648 (RoundHalfEven of raster/Convert.h).
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, int32_t> RoundToInt(Vec<N, float> a) {
-#if defined(UIANIM_LANES_AVX512)
-  if constexpr (N == 16)
-    return reinterpret_cast<Vec<16, int32_t>::Native>(_mm512_cvtps_epi32((__m512)a.v));
-#endif
-#if defined(UIANIM_LANES_AVX2)
-  if constexpr (N == 8)
-    return reinterpret_cast<Vec<8, int32_t>::Native>(_mm256_cvtps_epi32((__m256)a.v));
-#endif
-#if defined(UIANIM_LANES_SSE2)
-  if constexpr (N == 4)
-    return reinterpret_cast<Vec<4, int32_t>::Native>(_mm_cvtps_epi32((__m128)a.v));
-#endif
-  Vec<N, int32_t> result;
-  for (int i = 0; i < N; ++i) result.v[i] = ::RoundHalfEven(static_cast<double>(a.v[i]));
-  return result;
+  return detail::ToInt<false>(a);
 }
 
 // The lower and the upper half of the lanes as doubles (exact), and two vectors of doubles as

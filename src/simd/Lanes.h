@@ -8,12 +8,19 @@
 // The operations below that no operator spells are defined lane by lane first, and dropped to
 // an instruction of the target where one does exactly that.
 //
-// A file of kernels includes this header and is compiled once per level (CMakeLists.txt, the
-// object libraries uianim_level_*), its predefined macros telling this header the level. All
-// that the header defines lies in a namespace of the level (simd::sse2, simd::avx2, ...), so
-// that no inline function compiled for AVX2 can stand in, after the linker merged copies, for
-// one that an SSE2 processor runs; a kernel file keeps its own functions in an unnamed
-// namespace and names its entry points with UIANIM_LEVEL_NAME for the same reason.
+// A file of kernels includes this header and is compiled once per level (CMakeLists.txt,
+// uianim_add_level_objects), its predefined macros telling this header the level. All that the
+// header defines lies in a namespace of the level (simd::sse2, simd::avx2, ...), so that no
+// inline function compiled for AVX2 can stand in, after the linker merged copies, for one that
+// an SSE2 processor runs; a kernel file keeps its own functions in an unnamed namespace, names
+// its entry points with UIANIM_LEVEL_NAME, and has no constant that needs building when the
+// library loads, for the same reason. std::experimental::simd, whose generic arithmetic
+// compiles as well, fails there: its templates are the same names at every level, and it has
+// neither the pair multiply-adds, packs, shuffles and gathers the kernels need nor a stated
+// result for converting NaN to int.
+//
+// Kernels use vectors no wider than the level's registers (kVectorBytes): GCC splits wider
+// ones through memory.
 //
 // Exact results: the build turns contraction off (-ffp-contract=off), so a x b + c is a
 // product and a sum, each rounded, at every level; float to int conversions are stated below.

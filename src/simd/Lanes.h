@@ -143,6 +143,12 @@ template <int N, typename T, size_t K, int... I>
 UIANIM_SIMD_INLINE Vec<N, T> Repeat(const T (&pattern)[K], std::integer_sequence<int, I...>) {
   return typename Vec<N, T>::Native{pattern[I % K]...};
 }
+// The lanes loaded one by one and put together as one vector (which GCC builds with unpacks;
+// storing the lanes one by one into a vector goes through shuffles).
+template <int N, typename Lane, int... I>
+UIANIM_SIMD_INLINE Vec<N, uint32_t> Build(Lane lane, std::integer_sequence<int, I...>) {
+  return typename Vec<N, uint32_t>::Native{lane(I)...};
+}
 }  // namespace detail
 
 #define UIANIM_LANES_BINARY(op)                                                                  \
@@ -251,7 +257,21 @@ UIANIM_SIMD_INLINE Vec<N, T> Max(Vec<N, T> a, Vec<N, T> b) {
 // |a| for signed lanes (wrapping for the most negative value, as the instruction does).
 template <int N, typename T>
 UIANIM_SIMD_INLINE Vec<N, T> Abs(Vec<N, T> a) {
-  return a.v < 0 ? -a.v : a.v;
+  static_assert(std::is_signed_v<T> && std::is_integral_v<T>, "signed integer lanes");
+  [[maybe_unused]] typedef typename Vec<N, T>::Native Result;
+  if constexpr (sizeof(T) == 4) {
+#if defined(UIANIM_LANES_AVX512)
+    if constexpr (N == 16) return reinterpret_cast<Result>(_mm512_abs_epi32((__m512i)a.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+    if constexpr (N == 8) return reinterpret_cast<Result>(_mm256_abs_epi32((__m256i)a.v));
+    if constexpr (N == 4) return reinterpret_cast<Result>(_mm_abs_epi32((__m128i)a.v));
+#endif
+  }
+  // Negated in unsigned lanes, where the most negative value wraps to itself.
+  using Unsigned = typename Vec<N, std::make_unsigned_t<T>>::Native;
+  const Unsigned negated = Unsigned{} - reinterpret_cast<Unsigned>(a.v);
+  return a.v < 0 ? reinterpret_cast<typename Vec<N, T>::Native>(negated) : a.v;
 }
 
 // True when some lane of the mask is set.
@@ -594,6 +614,17 @@ UIANIM_SIMD_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
   for (int i = 0; i < N; ++i) to[i] = a.v[i];
 }
 
+// Lane i = base[index[i]], the indices read from memory (and lane by lane where the level has
+// no gather).
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint32_t> GatherAt(const uint32_t* base, const int32_t* index) {
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8 || N == 16) return Gather(base, Vec<N, int32_t>::Load(index));
+#endif
+  return detail::Build<N>([&](int i) { return base[index[i]]; },
+                          std::make_integer_sequence<int, N>{});
+}
+
 // Lane i = mask[i] ? base[index[i]] : 0; the lanes outside the mask read nothing.
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, uint32_t> GatherWhere(Mask<N, uint32_t> mask, const uint32_t* base,
@@ -673,9 +704,8 @@ UIANIM_SIMD_INLINE Vec<N, uint32_t> Gather(const uint32_t* base, Vec<N, int32_t>
         _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)index.v, 4));
   }
 #endif
-  Vec<N, uint32_t> result;
-  for (int i = 0; i < N; ++i) result.v[i] = base[index.v[i]];
-  return result;
+  return detail::Build<N>([&](int i) { return base[index.v[i]]; },
+                          std::make_integer_sequence<int, N>{});
 }
 
 // Lane i = d < N ? low[d] : high[d - N], for index lanes that hold d in [0, 2N) with bit 31 set

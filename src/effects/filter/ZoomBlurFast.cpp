@@ -30,7 +30,8 @@ constexpr size_t kMaxTableEntries = size_t{1} << 22;
 
 // Where the samples of every column lie, for blocks of `lanes` columns.
 struct ZoomColumns {
-  ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes = kBlock);
+  ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes = kBlock,
+              bool marksFar = false);
 
   size_t lanes;    // columns per block
   size_t samples;  // n
@@ -54,7 +55,8 @@ struct ZoomColumns {
   }
 };
 
-ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes)
+ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width, size_t lanes,
+                         bool marksFar)
     : lanes(lanes),
       samples(scales.size()),
       blocks((static_cast<size_t>(width) + lanes - 1) / lanes),
@@ -98,7 +100,7 @@ ZoomColumns::ZoomColumns(const std::vector<float>& scales, int32_t width, size_t
         const int32_t distance = sampleColumn - base[entry];
         const int32_t width = static_cast<int32_t>(lanes);
         offset[entry * lanes + (x - first)] =
-            distance | (distance >= width ? static_cast<int32_t>(0x80000000u) : 0);
+            distance | (marksFar && distance >= width ? static_cast<int32_t>(0x80000000u) : 0);
         if (distance >= 2 * width) narrow[entry] = allNarrow[block] = 0;
       }
       maxBase[block] = std::max(maxBase[block], base[entry]);
@@ -212,7 +214,8 @@ bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source,
   }
   const std::vector<float> scales = ZoomScales(samples);
   const ZoomKernels* kernels = KernelsOf(path);
-  const ZoomColumns columns(scales, width, kernels ? kernels->lanes : kBlock);
+  const ZoomColumns columns(scales, width, kernels ? kernels->lanes : kBlock,
+                            kernels && kernels->marksFar);
   const ZoomColumnTables tables = columns.Tables();
   const ZoomRows rows(scales, height, width);
   for (int32_t y = 0; y < height; ++y) {

@@ -122,8 +122,11 @@ struct BlockSamples {
     const size_t start = Start(k);
     if constexpr (kHasLanePermute) {
       if (narrow[k] && start + 2 * N <= pixelCount) return Window(start, Distances(k));
+      return Gather(source + start, Distances(k) & 0x7FFFFFFF);
+    } else {
+      // Lane by lane, the distances (without bit 31 here) read from the table as they are used.
+      return GatherAt<N>(source + start, offsets + k * N);
     }
-    return Gather(source + start, Distances(k) & 0x7FFFFFFF);
   }
 };
 
@@ -186,4 +189,4 @@ void ZoomRowOfBlocks(const ZoomColumnTables& columns, const ZoomRow& row) {
 }  // namespace
 
 extern const ZoomKernels UIANIM_LEVEL_NAME(kZoomKernels);
-const ZoomKernels UIANIM_LEVEL_NAME(kZoomKernels) = {N, ZoomRowOfBlocks};
+const ZoomKernels UIANIM_LEVEL_NAME(kZoomKernels) = {N, kHasLanePermute, ZoomRowOfBlocks};

@@ -18,7 +18,8 @@ struct ZoomColumnTables {
   const int32_t* most;
   // Per block and sample (index block x n + k): `base`, the column of the block's first lane
   // that takes sample k, and each lane's distance from it (0 for lanes that do not take it),
-  // with bit 31 set when the distance is `lanes` or more; `narrow` when all distances are
+  // with bit 31 set when the distance is `lanes` or more (where the kernel marksFar); `narrow`
+  // when all distances are
   // below 2 x lanes.
   const int32_t* base;
   const int32_t* offset;  // [(block x n + k) x lanes + lane]
@@ -41,7 +42,8 @@ struct ZoomRow {
 };
 
 struct ZoomKernels {
-  size_t lanes;  // columns per block of the tables
+  size_t lanes;   // columns per block of the tables
+  bool marksFar;  // the tables' offsets carry bit 31
   // The target row's pixels from the samples' sums.
   void (*row)(const ZoomColumnTables& columns, const ZoomRow& row);
 };

@@ -151,48 +151,42 @@ UIANIM_SIMD_INLINE Vec<N, uint32_t> Build(Lane lane, std::integer_sequence<int, 
 }
 }  // namespace detail
 
-#define UIANIM_LANES_BINARY(op)                                                                  \
+// The operators of two vectors, and of a vector and a scalar (every lane that scalar), giving
+// a vector (Result = Vec) or a mask (Result = Mask).
+#define UIANIM_LANES_OPERATOR(op, Result)                                                        \
   template <int N, typename T>                                                                   \
-  UIANIM_SIMD_INLINE Vec<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                           \
+  UIANIM_SIMD_INLINE Result<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                        \
     return a.v op b.v;                                                                           \
   }                                                                                              \
   template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_SIMD_INLINE Vec<N, T> operator op(Vec<N, T> a, S b) {                                   \
+  UIANIM_SIMD_INLINE Result<N, T> operator op(Vec<N, T> a, S b) {                                \
     return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
   }                                                                                              \
   template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_SIMD_INLINE Vec<N, T> operator op(S a, Vec<N, T> b) {                                   \
+  UIANIM_SIMD_INLINE Result<N, T> operator op(S a, Vec<N, T> b) {                                \
     return Vec<N, T>(static_cast<T>(a)).v op b.v;                                                \
-  }                                                                                              \
-  template <int N, typename T, typename S>                                                       \
-  UIANIM_SIMD_INLINE Vec<N, T>& operator op##=(Vec<N, T>& a, S b) {                              \
-    return a = a op b;                                                                           \
   }
-UIANIM_LANES_BINARY(+)
-UIANIM_LANES_BINARY(-)
-UIANIM_LANES_BINARY(*)
-UIANIM_LANES_BINARY(/)
-UIANIM_LANES_BINARY(&)
-UIANIM_LANES_BINARY(|)
-UIANIM_LANES_BINARY(^)
-#undef UIANIM_LANES_BINARY
-
-#define UIANIM_LANES_COMPARE(op)                                                                 \
-  template <int N, typename T>                                                                   \
-  UIANIM_SIMD_INLINE Mask<N, T> operator op(Vec<N, T> a, Vec<N, T> b) {                          \
-    return a.v op b.v;                                                                           \
-  }                                                                                              \
-  template <int N, typename T, typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>> \
-  UIANIM_SIMD_INLINE Mask<N, T> operator op(Vec<N, T> a, S b) {                                  \
-    return a.v op Vec<N, T>(static_cast<T>(b)).v;                                                \
+#define UIANIM_LANES_ARITHMETIC(op)                                 \
+  UIANIM_LANES_OPERATOR(op, Vec)                                    \
+  template <int N, typename T, typename S>                          \
+  UIANIM_SIMD_INLINE Vec<N, T>& operator op##=(Vec<N, T>& a, S b) { \
+    return a = a op b;                                              \
   }
-UIANIM_LANES_COMPARE(==)
-UIANIM_LANES_COMPARE(!=)
-UIANIM_LANES_COMPARE(<)
-UIANIM_LANES_COMPARE(<=)
-UIANIM_LANES_COMPARE(>)
-UIANIM_LANES_COMPARE(>=)
-#undef UIANIM_LANES_COMPARE
+UIANIM_LANES_ARITHMETIC(+)
+UIANIM_LANES_ARITHMETIC(-)
+UIANIM_LANES_ARITHMETIC(*)
+UIANIM_LANES_ARITHMETIC(/)
+UIANIM_LANES_ARITHMETIC(&)
+UIANIM_LANES_ARITHMETIC(|)
+UIANIM_LANES_ARITHMETIC(^)
+UIANIM_LANES_OPERATOR(==, Mask)
+UIANIM_LANES_OPERATOR(!=, Mask)
+UIANIM_LANES_OPERATOR(<, Mask)
+UIANIM_LANES_OPERATOR(<=, Mask)
+UIANIM_LANES_OPERATOR(>, Mask)
+UIANIM_LANES_OPERATOR(>=, Mask)
+#undef UIANIM_LANES_ARITHMETIC
+#undef UIANIM_LANES_OPERATOR
 
 template <int N, typename T>
 UIANIM_SIMD_INLINE Vec<N, T> operator~(Vec<N, T> a) {

@@ -128,6 +128,15 @@ struct Vec {
 template <int N, typename T>
 using Mask = Vec<N, MaskLane<T>>;
 
+// p as it is, in one register: loads at fixed distances from it then take it as their base.
+// Without this GCC may hold base + distance apart for each load of a loop and, with the seven
+// registers of 32-bit x86, reload them from the stack.
+template <typename P>
+UIANIM_SIMD_INLINE P* InRegister(P* p) {
+  __asm__("" : "+r"(p));
+  return p;
+}
+
 namespace detail {
 template <int kFirst, int N, typename T, int... I>
 UIANIM_SIMD_INLINE Vec<N, T> Interleave(Vec<N, T> a, Vec<N, T> b,

@@ -56,7 +56,7 @@ size_t ConvolveBlocks(const Tap* taps, size_t tapCount, size_t first, size_t cou
     Sums<E> sum[4] = {0, 0, 0, 0};
     for (size_t t = 0; t < tapCount; ++t) {
       const Entries<E> w = WeightPair<E>(taps[t].weights);
-      const PairEntry* e = taps[t].entries + i;
+      const PairEntry* e = InRegister(taps[t].entries + i);
       for (int b = 0; b < 4; ++b) sum[b] += MulAddPairs(LoadEntries<E>(e + E * b), w);
     }
     StoreSums<E>(sum, out + i - first);

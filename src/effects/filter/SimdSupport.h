@@ -34,19 +34,15 @@ inline bool CpuHasAvx512() {
 #endif
 }
 
-// The intrinsics. GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised
-// value and then warn about it, at their own lines, wherever those intrinsics are inlined; the
-// warnings are off for the headers' lines only.
-#if defined(UIANIM_FILTER_SSE2)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
+// The one of a kernel table's three builds (compiled from one source for SSE2, AVX2 and
+// AVX-512: src/simd/Lanes.h) that the processor may run.
+template <typename Kernels>
+const Kernels& KernelsForLevel(const Kernels& sse2, const Kernels& avx2, const Kernels& avx512) {
+  if (CpuHasAvx512()) return avx512;
+  if (CpuHasAvx2()) return avx2;
+  return sse2;
+}
+
+#include "simd/Intrinsics.h"
 
 #endif  // UIANIM_EFFECTS_FILTER_SIMDSUPPORT_H

@@ -144,34 +144,39 @@ TEST(Ripple, StepRendersThenPropagatesThenToggles) {
 
 // The fast paths give the plain maps and pixels on every width up to 67 and several heights,
 // through a drop and a dozen steps (and on heights spread over the whole 32-bit range, where
-// arithmetic wraps and displacements leave the picture); they write only the target.
+// arithmetic wraps and displacements leave the picture), under every vector level; they
+// write only the target.
 TEST(Ripple, FastPathsMatchPlainPaths) {
-  for (int32_t height : {1, 2, 3, 17, 40}) {
-    for (int32_t width = 1; width <= 67; ++width) {
-      for (bool wild : {false, true}) {
-        SCOPED_TRACE(testing::Message() << width << " x " << height << (wild ? " wild" : ""));
-        RippleState plain = Created(width, height);
-        if (wild) {
-          FillWild(plain.heightsA, static_cast<uint32_t>(width * 131 + height));
-          FillWild(plain.heightsB, static_cast<uint32_t>(width * 7 + height * 3));
-        } else {
-          AddDrop(std::min(width / 2, height / 2), plain, width / 2, height / 2);
-        }
-        RippleState fast = plain;
-        const Picture source = VariedPicture(width, height);
-        GuardedBuffer plainTarget(source.size(), 0x5A5A5A5Au),
-            fastTarget(source.size(), 0x5A5A5A5Au);
-        for (int step = 0; step < 12; ++step) {
-          SCOPED_TRACE(step);
-          RenderRipplePlain(plain, source.data(), plainTarget.data());
-          RenderRippleFast(fast, source.data(), fastTarget.data());
-          ASSERT_EQ(FirstDifference(fastTarget.Contents(), plainTarget.Contents(), width), "");
-          ASSERT_TRUE(fastTarget.GuardsIntact());
-          PropagateRipplePlain(plain.dampingShift, plain, plain.toggle);
-          PropagateRippleFast(fast.dampingShift, fast, fast.toggle);
-          ASSERT_EQ(fast.heightsA, plain.heightsA);
-          ASSERT_EQ(fast.heightsB, plain.heightsB);
-          plain.toggle = fast.toggle = 1 - plain.toggle;
+  for (const VectorCode& code : kVectorCodes) {
+    SCOPED_TRACE(code.name);
+    const ScopedVectorCode vectors(code);
+    for (int32_t height : {1, 2, 3, 17, 40}) {
+      for (int32_t width = 1; width <= 67; ++width) {
+        for (bool wild : {false, true}) {
+          SCOPED_TRACE(testing::Message() << width << " x " << height << (wild ? " wild" : ""));
+          RippleState plain = Created(width, height);
+          if (wild) {
+            FillWild(plain.heightsA, static_cast<uint32_t>(width * 131 + height));
+            FillWild(plain.heightsB, static_cast<uint32_t>(width * 7 + height * 3));
+          } else {
+            AddDrop(std::min(width / 2, height / 2), plain, width / 2, height / 2);
+          }
+          RippleState fast = plain;
+          const Picture source = VariedPicture(width, height);
+          GuardedBuffer plainTarget(source.size(), 0x5A5A5A5Au),
+              fastTarget(source.size(), 0x5A5A5A5Au);
+          for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE(step);
+            RenderRipplePlain(plain, source.data(), plainTarget.data());
+            RenderRippleFast(fast, source.data(), fastTarget.data());
+            ASSERT_EQ(FirstDifference(fastTarget.Contents(), plainTarget.Contents(), width), "");
+            ASSERT_TRUE(fastTarget.GuardsIntact());
+            PropagateRipplePlain(plain.dampingShift, plain, plain.toggle);
+            PropagateRippleFast(fast.dampingShift, fast, fast.toggle);
+            ASSERT_EQ(fast.heightsA, plain.heightsA);
+            ASSERT_EQ(fast.heightsB, plain.heightsB);
+            plain.toggle = fast.toggle = 1 - plain.toggle;
+          }
         }
       }
     }

@@ -254,12 +254,12 @@ int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from) {
 
 int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps) {
-  const Remainder r{count, 1.0 / static_cast<double>(count),
-                    static_cast<float>(1.0 / static_cast<double>(count))};
   int32_t fresh = 0;
 #if defined(UIANIM_RASTER_AVX2)
   if (Avx2Enabled() && count >= kLeastSingleQuotientCount && count <= kMostVectorPairCount &&
       pairs >= 8) {
+    const Remainder r{count, 1.0 / static_cast<double>(count),
+                      static_cast<float>(1.0 / static_cast<double>(count))};
     const int32_t vectorPairs = pairs - pairs % 8;
     fresh += MarkRandomPairsAvx2(words, r, vectorPairs, state, leaps);
     pairs -= vectorPairs;

@@ -3,7 +3,8 @@
 #   1. the optimised native build (unit tests, export check, tools end to end, benchmark smoke),
 #      installed into a folder and packaged as .deb files (a hardened build of the library and
 #      tools), both serving an outside host,
-#   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (and, on a
+#      processor without AVX-512, in a build whose AVX-512 kernels are AVX2 code of that width),
 #   3. the native 32-bit build (layout checks and unit tests),
 #   4. the arm64 build under qemu (unit tests, frames against the native library), and the
 #      arm64 .deb packages, checked by an arm64 host built against them,
@@ -43,6 +44,16 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUIANIM_SAN
 ninja -C build/asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   quiet_ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# A processor without AVX-512 never runs the AVX-512 level of the kernels written once; their
+# 16-lane logic is proven all the same, built with AVX2 instructions at that width.
+if grep -qw avx2 /proc/cpuinfo && ! grep -qw avx512bw /proc/cpuinfo; then
+  section "the AVX-512 kernels' width in AVX2 code (this processor has no AVX-512)"
+  cmake -S . -B build/wide-lanes -G Ninja -DCMAKE_BUILD_TYPE=Release -DUIANIM_WIDE_LANES_ON_AVX2=ON \
+    -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF >/dev/null
+  ninja -C build/wide-lanes
+  quiet_ctest --test-dir build/wide-lanes --output-on-failure -j "$jobs"
+fi
 
 if [ -x scripts/test-m32.sh ]; then
   section "32-bit native build"

@@ -31,8 +31,12 @@ bool ProcessorSupportsAvx512() {
 }
 
 bool Avx512Enabled() {
-  return avx512Allowed.load(std::memory_order_relaxed) && Avx2Enabled() &&
-         ProcessorSupportsAvx512();
+  return Avx512Allowed() && ProcessorSupportsAvx512() && ProcessorSupportsAvx2();
+}
+
+bool Avx512Allowed() {
+  return avx512Allowed.load(std::memory_order_relaxed) &&
+         avx2Allowed.load(std::memory_order_relaxed);
 }
 
 bool Avx2Enabled() {

@@ -31,6 +31,10 @@ bool ProcessorSupportsAvx512();
 // it nor AVX2 has been turned off. Where it is off, the AVX2 (or SSE2) code runs in its place.
 bool Avx512Enabled();
 
+// True unless the AVX-512 code has been turned off (ScopedAvx512, ScopedAvx2), whatever the
+// processor supports.
+bool Avx512Allowed();
+
 // Turns the AVX2 code off (or back on, where the processor supports it) for the lifetime of
 // the object, so that tests can prove the SSE2 code on any processor. Turning AVX2 off turns
 // AVX-512 off too.

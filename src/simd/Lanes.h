@@ -39,6 +39,13 @@
 #if defined(UIANIM_LANES_PLAIN) || !defined(__SSE2__)
 #define UIANIM_LANES_LEVEL Plain
 #define UIANIM_LANES_NAMESPACE plain
+#elif defined(UIANIM_LANES_WIDE_AVX2)
+// The AVX-512 level of the test build UIANIM_WIDE_LANES_ON_AVX2: AVX2 instructions at the
+// AVX-512 width, the operations without an AVX2 instruction at that width lane by lane.
+#define UIANIM_LANES_AVX2 1
+#define UIANIM_LANES_SSE2 1
+#define UIANIM_LANES_LEVEL Avx512
+#define UIANIM_LANES_NAMESPACE avx512
 #elif defined(__AVX512F__) && defined(__AVX512BW__)
 #define UIANIM_LANES_AVX512 1
 #define UIANIM_LANES_AVX2 1
@@ -69,7 +76,7 @@ namespace simd {
 inline namespace UIANIM_LANES_NAMESPACE {
 
 // The widest vector of this level, in bytes: kernels take their natural width from it.
-#if defined(UIANIM_LANES_AVX512)
+#if defined(UIANIM_LANES_AVX512) || defined(UIANIM_LANES_WIDE_AVX2)
 constexpr int kVectorBytes = 64;
 #elif defined(UIANIM_LANES_AVX2)
 constexpr int kVectorBytes = 32;

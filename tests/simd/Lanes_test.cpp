@@ -30,7 +30,12 @@ struct Level {
 std::vector<Level> VectorLevels() {
   std::vector<Level> levels = {{"SSE2", &kLaneProbeSse2}};
   if (ProcessorSupportsAvx2()) levels.push_back({"AVX2", &kLaneProbeAvx2});
+    // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
+#if defined(UIANIM_WIDE_LANES_ON_AVX2)
+  if (ProcessorSupportsAvx2()) levels.push_back({"AVX-512 width on AVX2", &kLaneProbeAvx512});
+#else
   if (ProcessorSupportsAvx512()) levels.push_back({"AVX-512", &kLaneProbeAvx512});
+#endif
   return levels;
 }
 

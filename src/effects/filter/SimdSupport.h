@@ -25,9 +25,12 @@ inline bool CpuHasAvx2() {
 #endif
 }
 
-// True when the AVX-512 code may run (ScopedAvx512 and ScopedAvx2 turn it off).
+// True when the AVX-512 code may run (ScopedAvx512 and ScopedAvx2 turn it off). In the test
+// build UIANIM_WIDE_LANES_ON_AVX2 that code is AVX2 code and runs wherever AVX2 may.
 inline bool CpuHasAvx512() {
-#if defined(UIANIM_FILTER_AVX512)
+#if defined(UIANIM_FILTER_AVX512) && defined(UIANIM_WIDE_LANES_ON_AVX2)
+  return Avx512Allowed() && Avx2Enabled();
+#elif defined(UIANIM_FILTER_AVX512)
   return Avx512Enabled();
 #else
   return false;

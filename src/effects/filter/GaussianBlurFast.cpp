@@ -17,9 +17,9 @@
 #include "effects/filter/GaussianBlur.h"
 #include "effects/filter/GaussianBlurKernels.h"
 #include "effects/filter/PremultipliedPixel.h"
-#include "effects/filter/SimdSupport.h"
+#include "simd/Levels.h"
 
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "effects/filter/Ripple.h"
 #include "effects/filter/RippleArithmetic.h"
 #include "effects/filter/RippleKernels.h"
-#include "effects/filter/SimdSupport.h"
+#include "simd/Levels.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int32_t* MapOf(RippleState& state, bool second) {
   return (second ? state.heightsB : state.heightsA).data();
 }
 
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
 const RippleKernels& Kernels() {
   return KernelsForLevel(kRippleKernelsSse2, kRippleKernelsAvx2, kRippleKernelsAvx512);
 }
@@ -30,7 +30,7 @@ void PropagateRippleFast(int32_t shift, RippleState& state, int32_t toggle) {
   for (int32_t row = 1; row < state.height - 1; ++row) {
     ptrdiff_t i = row * width + 1;
     const ptrdiff_t end = row * width + width - 1;
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
     i = Kernels().propagate(newer, drawn, width, i, end, shift);
 #endif
     for (; i < end; ++i) drawn[i] = PropagatedHeight(Sum8(newer, i, width), drawn[i], shift);
@@ -43,7 +43,7 @@ void RenderRippleFast(const RippleState& state, const uint32_t* source, uint32_t
   const int64_t width = state.width;
   const int64_t count = width * state.height;
   int64_t i = 0;
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
   const RippleKernels& kernels = Kernels();
   if (count <= 0x3FFFFFFF) {
     // |i + width x rowStep + columnStep| stays below 2^31 when both steps are at most limit.

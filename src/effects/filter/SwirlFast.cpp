@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-#include "effects/filter/SimdSupport.h"
 #include "effects/filter/Swirl.h"
 #include "effects/filter/SwirlEstimate.h"
 #include "effects/filter/SwirlKernels.h"
@@ -28,6 +27,7 @@
 #include "raster/CpuFeatures.h"
 #include "raster/ElementaryMath.h"
 #include "raster/Raster.h"
+#include "simd/Levels.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/filter/SimdSupport.h"
 #include "effects/filter/ZoomBlur.h"
 #include "effects/filter/ZoomBlurKernels.h"
 #include "effects/filter/ZoomBlurSampling.h"
 #include "raster/Raster.h"
+#include "simd/Levels.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ const ZoomKernels* KernelsOf(ZoomBlurPath path) {
   switch (path) {
     case ZoomBlurPath::kScalar:
       break;
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
     case ZoomBlurPath::kSse2:
       return &kZoomKernelsSse2;
     case ZoomBlurPath::kAvx2:
@@ -177,7 +177,7 @@ bool PathAvailable(ZoomBlurPath path) {
     case ZoomBlurPath::kScalar:
       return true;
     case ZoomBlurPath::kSse2:
-#if defined(UIANIM_FILTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
       return true;
 #else
       return false;

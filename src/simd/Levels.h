@@ -1,0 +1,45 @@
+// Which vector level's kernels run: the one choice, at run time, among the builds of a kernel
+// file (*Kernels.cpp, written once against src/simd/Lanes.h and compiled once per level).
+#ifndef UIANIM_SIMD_LEVELS_H
+#define UIANIM_SIMD_LEVELS_H
+
+#include "raster/CpuFeatures.h"
+
+// The kernel files are built, once per level, on x86 with GCC or Clang (CMakeLists.txt,
+// uianim_add_level_objects); elsewhere the plain paths run.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define UIANIM_VECTOR_KERNELS 1
+#endif
+
+// True when the AVX2 code may run: the processor supports it and it has not been turned off
+// (ScopedAvx2), so that tests prove the SSE2 code on any processor.
+inline bool CpuHasAvx2() {
+#if defined(UIANIM_VECTOR_KERNELS)
+  return Avx2Enabled();
+#else
+  return false;
+#endif
+}
+
+// True when the AVX-512 code may run (ScopedAvx512 and ScopedAvx2 turn it off). In the test
+// build UIANIM_WIDE_LANES_ON_AVX2 that code is AVX2 code and runs wherever AVX2 may.
+inline bool CpuHasAvx512() {
+#if defined(UIANIM_VECTOR_KERNELS) && defined(UIANIM_WIDE_LANES_ON_AVX2)
+  return Avx512Allowed() && Avx2Enabled();
+#elif defined(UIANIM_VECTOR_KERNELS)
+  return Avx512Enabled();
+#else
+  return false;
+#endif
+}
+
+// The one of a kernel table's three builds (SSE2, AVX2 and AVX-512) that the processor may
+// run.
+template <typename Kernels>
+const Kernels& KernelsForLevel(const Kernels& sse2, const Kernels& avx2, const Kernels& avx512) {
+  if (CpuHasAvx512()) return avx512;
+  if (CpuHasAvx2()) return avx2;
+  return sse2;
+}
+
+#endif  // UIANIM_SIMD_LEVELS_H

@@ -42,4 +42,11 @@ const Kernels& KernelsForLevel(const Kernels& sse2, const Kernels& avx2, const K
   return sse2;
 }
 
+// A kernel file defines its table once per level as UIANIM_LEVEL_NAME(kFooKernels); a header
+// declares the builds with UIANIM_DECLARE_LEVEL_KERNELS(FooKernels, kFooKernels), and a caller
+// takes the one that runs here with UIANIM_LEVEL_KERNELS(kFooKernels).
+#define UIANIM_DECLARE_LEVEL_KERNELS(type, name) \
+  extern const type name##Sse2, name##Avx2, name##Avx512
+#define UIANIM_LEVEL_KERNELS(name) KernelsForLevel(name##Sse2, name##Avx2, name##Avx512)
+
 #endif  // UIANIM_SIMD_LEVELS_H

@@ -86,7 +86,7 @@ class FastBlur {
         height(height),
         radius(radius),
         weights(WeightPairs(kernel, radius)),
-        kernels(KernelsForLevel(kBlurKernelsSse2, kBlurKernelsAvx2, kBlurKernelsAvx512)) {}
+        kernels(UIANIM_LEVEL_KERNELS(kBlurKernels)) {}
 
   void Run() {
     for (int32_t left = 0; left < width; left += kStripColumns) {
@@ -193,8 +193,7 @@ class FastBlur {
 // Kernel {65536}: each pass gives its input back, so the blur is the premultiply round trip.
 void RoundTripPremultiplied(uint32_t* pixels, int32_t width, int32_t height) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const BlurKernels& kernels =
-      KernelsForLevel(kBlurKernelsSse2, kBlurKernelsAvx2, kBlurKernelsAvx512);
+  const BlurKernels& kernels = UIANIM_LEVEL_KERNELS(kBlurKernels);
   for (size_t i = kernels.roundTrip(pixels, count); i < count; ++i) {
     pixels[i] = UnpremultiplyPixel(PremultiplyPixel(pixels[i]));
   }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "simd/Levels.h"
+
 struct PairEntry {
   int16_t lanes[8];
 };
@@ -47,6 +49,6 @@ struct BlurKernels {
   size_t (*roundTrip)(uint32_t* pixels, size_t count);
 };
 
-extern const BlurKernels kBlurKernelsSse2, kBlurKernelsAvx2, kBlurKernelsAvx512;
+UIANIM_DECLARE_LEVEL_KERNELS(BlurKernels, kBlurKernels);
 
 #endif  // UIANIM_EFFECTS_FILTER_GAUSSIANBLURKERNELS_H

@@ -15,7 +15,7 @@ int32_t* MapOf(RippleState& state, bool second) {
 
 #if defined(UIANIM_VECTOR_KERNELS)
 const RippleKernels& Kernels() {
-  return KernelsForLevel(kRippleKernelsSse2, kRippleKernelsAvx2, kRippleKernelsAvx512);
+  return UIANIM_LEVEL_KERNELS(kRippleKernels);
 }
 #endif
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "simd/Levels.h"
+
 struct RippleKernels {
   ptrdiff_t lanes;  // entries or pixels a block
   // drawn[i] = PropagatedHeight(Sum8(newer, i, width), drawn[i], shift) (shift clamped) for
@@ -18,6 +20,6 @@ struct RippleKernels {
                       int32_t limit, const uint32_t* source, uint32_t* target);
 };
 
-extern const RippleKernels kRippleKernelsSse2, kRippleKernelsAvx2, kRippleKernelsAvx512;
+UIANIM_DECLARE_LEVEL_KERNELS(RippleKernels, kRippleKernels);
 
 #endif  // UIANIM_EFFECTS_FILTER_RIPPLEKERNELS_H

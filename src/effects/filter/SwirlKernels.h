@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "effects/filter/SwirlEstimate.h"
+#include "simd/Levels.h"
 
 // What the fast path keeps fixed over one picture and strength.
 struct SwirlFastFrame {
@@ -48,6 +49,6 @@ struct SwirlKernels {
   void (*copy)(const SwirlCopies& copies, const uint32_t* source, bool clear);
 };
 
-extern const SwirlKernels kSwirlKernelsSse2, kSwirlKernelsAvx2, kSwirlKernelsAvx512;
+UIANIM_DECLARE_LEVEL_KERNELS(SwirlKernels, kSwirlKernels);
 
 #endif  // UIANIM_EFFECTS_FILTER_SWIRLKERNELS_H

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "simd/Levels.h"
+
 // Where the samples of every column lie, in blocks of `lanes` columns (the kernel's vector).
 struct ZoomColumnTables {
   size_t samples;  // n
@@ -48,6 +50,6 @@ struct ZoomKernels {
   void (*row)(const ZoomColumnTables& columns, const ZoomRow& row);
 };
 
-extern const ZoomKernels kZoomKernelsSse2, kZoomKernelsAvx2, kZoomKernelsAvx512;
+UIANIM_DECLARE_LEVEL_KERNELS(ZoomKernels, kZoomKernels);
 
 #endif  // UIANIM_EFFECTS_FILTER_ZOOMBLURKERNELS_H

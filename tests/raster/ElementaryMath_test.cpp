@@ -705,7 +705,7 @@ TEST(ElementaryMath, VectorLanesGiveTheScalarBits) {
   while (angles.size() % 4) angles.push_back(1.0);
   const bool avx2 = ProcessorSupportsAvx2();
   for (size_t i = 0; i < angles.size(); i += 4) {
-    double sine2[4], cosine2[4], sine4[4], cosine4[4];
+    double sine2[4], cosine2[4], sine4[4] = {}, cosine4[4] = {};
     LanesOf<TwoLanes>(&angles[i], sine2, cosine2);
     LanesOf<TwoLanes>(&angles[i + 2], sine2 + 2, cosine2 + 2);
 #if defined(UIANIM_RASTER_AVX2)

@@ -1,6 +1,9 @@
 // The vector kernels of the noise runs (NoiseRuns.cpp), written once in NoiseRunsKernels.cpp
 // and compiled once per vector level. Each does the whole vectors of a run and leaves the last
-// few pixels or values to the plain forms; none reads or writes past count.
+// few pixels or values to the plain forms; none reads or writes past count. The kernels call
+// nothing: they return to the plain forms, which are SSE code, and the AVX2 and AVX-512 builds
+// clear the upper halves of the vector registers on the way out (the compiler's vzeroupper at
+// each exit of code built for those levels), so that the SSE code does not wait on them.
 #ifndef UIANIM_RASTER_NOISERUNSKERNELS_H
 #define UIANIM_RASTER_NOISERUNSKERNELS_H
 

@@ -758,6 +758,81 @@ UIANIM_SIMD_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
 }
 
+// ---- Integer lanes through doubles (the noise kernels' double form).
+
+// The lower and the upper half of int32 lanes as doubles (exact).
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> LowToDouble(Vec<N, int32_t> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm512_cvtepi32_pd(_mm512_castsi512_si256((__m512i)a.v)));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtepi32_pd(_mm256_castsi256_si128((__m256i)a.v)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) return reinterpret_cast<Result>(_mm_cvtepi32_pd((__m128i)a.v));
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[i];
+  return result;
+}
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> HighToDouble(Vec<N, int32_t> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64((__m512i)a.v, 1)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtepi32_pd(_mm256_extracti128_si256((__m256i)a.v, 1)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) {
+    return reinterpret_cast<Result>(
+        _mm_cvtepi32_pd(_mm_shuffle_epi32((__m128i)a.v, _MM_SHUFFLE(1, 0, 3, 2))));
+  }
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[N / 2 + i];
+  return result;
+}
+
+// Two vectors of doubles as one of int32, low's lanes first, each truncated toward zero; NaN
+// and values outside the int32 range give -2147483648 (TruncToInt of raster/Convert.h), as the
+// processor's conversion does.
+template <int M>
+UIANIM_SIMD_INLINE Vec<2 * M, int32_t> TruncToInts(Vec<M, double> low, Vec<M, double> high) {
+  [[maybe_unused]] typedef typename Vec<2 * M, int32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (M == 8) {
+    return reinterpret_cast<Result>(
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32((__m512d)low.v)),
+                           _mm512_cvttpd_epi32((__m512d)high.v), 1));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (M == 4) {
+    return reinterpret_cast<Result>(_mm256_setr_m128i(_mm256_cvttpd_epi32((__m256d)low.v),
+                                                      _mm256_cvttpd_epi32((__m256d)high.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (M == 2) {
+    return reinterpret_cast<Result>(
+        _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)low.v), _mm_cvttpd_epi32((__m128d)high.v)));
+  }
+#endif
+  Vec<2 * M, int32_t> result;
+  for (int i = 0; i < M; ++i) result.v[i] = ::TruncToInt(low.v[i]);
+  for (int i = 0; i < M; ++i) result.v[M + i] = ::TruncToInt(high.v[i]);
+  return result;
+}
+
 }  // namespace UIANIM_LANES_NAMESPACE
 }  // namespace simd
 

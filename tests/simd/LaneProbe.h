@@ -61,6 +61,12 @@ struct LaneProbe {
   void (*lanesByBits[kProbeWidths])(const uint32_t* bits, const uint32_t* base,
                                     const int32_t* index, uint32_t* mask, uint32_t* out,
                                     size_t count);
+  // LowToDouble and HighToDouble of int32 lanes, side by side: count int32 lanes in, count
+  // doubles out.
+  void (*toDoubles[kProbeWidths])(const int32_t* in, double* out, size_t count);
+  // TruncToInts of the two vectors of doubles at in + i (the vector's int32 lanes from i on):
+  // count doubles in, count int32 lanes out.
+  void (*truncDoubles[kProbeWidths])(const double* in, int32_t* out, size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

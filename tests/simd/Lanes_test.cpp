@@ -394,6 +394,40 @@ TEST(Lanes, GatherPermuteInterleaveWidenAndSlideMoveLanesAsDefined) {
   }
 }
 
+TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
+  const std::vector<int32_t> ints = Table<int32_t>({kIntMin, kIntMax, -1, 0, 7}, 18);
+  const std::vector<double> doubles = ExpectLevelsMatchPlain<double>(
+      "LowToDouble, HighToDouble", kCount,
+      [&](const LaneProbe& p, int w, double* o) { p.toDoubles[w](ints.data(), o, kCount); });
+  EXPECT_EQ(-2147483648.0, doubles[0]);
+  EXPECT_EQ(2147483647.0, doubles[1]);
+  EXPECT_EQ(7.0, doubles[4]);
+  for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(static_cast<double>(ints[i]), doubles[i]) << i;
+
+  // Rows: the double, the int it gives; the rest a spread of both signs.
+  const double kDoubleNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kDoubleInf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<double, int32_t>> rows = {{1.9, 1},
+                                                        {-1.9, -1},
+                                                        {-0.0, 0},
+                                                        {2147483647.9, kIntMax},
+                                                        {2147483648.0, kIntMin},
+                                                        {-2147483648.9, kIntMin},
+                                                        {-2147483649.0, kIntMin},
+                                                        {kDoubleNaN, kIntMin},
+                                                        {kDoubleInf, kIntMin},
+                                                        {-kDoubleInf, kIntMin}};
+  std::vector<double> in;
+  for (const auto& row : rows) in.push_back(row.first);
+  for (size_t i = in.size(); i < kCount; ++i) in.push_back((static_cast<double>(i) - 60) * 1234.75);
+  const std::vector<int32_t> out = ExpectLevelsMatchPlain<int32_t>(
+      "TruncToInts", kCount,
+      [&](const LaneProbe& p, int w, int32_t* o) { p.truncDoubles[w](in.data(), o, kCount); });
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].second, out[i]) << "lane " << rows[i].first;
+  EXPECT_EQ(-60502, out[11]);  // -49 x 1234.75 = -60502.75, toward zero
+}
+
 }  // namespace
 
 #endif  // defined(__SSE2__)

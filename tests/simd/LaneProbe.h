@@ -61,6 +61,12 @@ struct LaneProbe {
   void (*lanesByBits[kProbeWidths])(const uint32_t* bits, const uint32_t* base,
                                     const int32_t* index, uint32_t* mask, uint32_t* out,
                                     size_t count);
+  // For each vector of bytes, BitMask of its lanes that are not 0, one out per vector.
+  void (*byteBitMask[kProbeWidths])(const uint8_t* in, uint64_t* out, size_t count);
+  // PackToShorts of int32 vector v and the one after it, then of the next two; count lanes in.
+  void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
+  // TruncToInts(LowToDouble(a) x 1.5, HighToDouble(a) x 1.5) of int32 lanes.
+  void (*intDoubles[kProbeWidths])(const int32_t* in, int32_t* out, size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

@@ -22,7 +22,8 @@ static_assert(2 * N <= static_cast<int>(RandomLeaps::kMostSteps), "a round's lea
 // value below 2^31.
 Ints CorrectedRemainder(Ints x, Ints quotient, int32_t count) {
   Ints remainder = x - quotient * count;
-  remainder += (remainder < 0) & count;
+  // Spread down from the sign: all ones where negative, with no vector of zeros held.
+  remainder += (remainder >> 31) & count;
   return remainder - ((remainder > count - 1) & count);
 }
 

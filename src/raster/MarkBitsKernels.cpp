@@ -22,7 +22,8 @@ static_assert(2 * N <= static_cast<int>(RandomLeaps::kMostSteps), "a round's lea
 // value below 2^31.
 Ints CorrectedRemainder(Ints x, Ints quotient, int32_t count) {
   Ints remainder = x - quotient * count;
-  // Spread down from the sign: all ones where negative, with no vector of zeros held.
+  // The sign spread over the lane marks the negative ones: no vector of zeros to hold, for
+  // which 32-bit code has no register to spare.
   remainder += (remainder >> 31) & count;
   return remainder - ((remainder > count - 1) & count);
 }

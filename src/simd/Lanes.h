@@ -758,6 +758,56 @@ UIANIM_SIMD_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
 }
 
+// Operations of the dissolve's marks and pair draws (raster/MarkBitsKernels.cpp).
+
+// Bit i set where byte lane i of the mask is, for up to 64 lanes.
+template <int N>
+UIANIM_SIMD_INLINE uint64_t BitMask(Vec<N, int8_t> mask) {
+  static_assert(N <= 64, "one bit a lane in 64 bits");
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64) return _mm512_movepi8_mask((__m512i)mask.v);
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32) return static_cast<uint32_t>(_mm256_movemask_epi8((__m256i)mask.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) return static_cast<uint32_t>(_mm_movemask_epi8((__m128i)mask.v));
+#endif
+  uint64_t bits = 0;
+  for (int i = 0; i < N; ++i) bits |= (mask.v[i] ? uint64_t{1} : uint64_t{0}) << i;
+  return bits;
+}
+
+// The lanes of a, then those of b, each clamped to [-32768, 32767].
+template <int N>
+UIANIM_SIMD_INLINE Vec<2 * N, int16_t> PackToShorts(Vec<N, int32_t> a, Vec<N, int32_t> b) {
+  [[maybe_unused]] typedef typename Vec<2 * N, int16_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    // The pack works within 128-bit blocks: block k holds lanes 4k .. 4k + 3 of a, then of b.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    return reinterpret_cast<Result>(
+        _mm512_permutexvar_epi64(order, _mm512_packs_epi32((__m512i)a.v, (__m512i)b.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    return reinterpret_cast<Result>(_mm256_permute4x64_epi64(
+        _mm256_packs_epi32((__m256i)a.v, (__m256i)b.v), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(_mm_packs_epi32((__m128i)a.v, (__m128i)b.v));
+#endif
+  Vec<2 * N, int16_t> result;
+  for (int i = 0; i < 2 * N; ++i) {
+    const int32_t lane = i < N ? a.v[i] : b.v[i - N];
+    result.v[i] = static_cast<int16_t>(lane < -32768 ? -32768 : lane > 32767 ? 32767 : lane);
+  }
+  return result;
+}
+
 // ---- Integer lanes through doubles (the noise kernels' double form).
 
 // The lower and the upper half of int32 lanes as doubles (exact).

@@ -394,6 +394,41 @@ TEST(Lanes, GatherPermuteInterleaveWidenAndSlideMoveLanesAsDefined) {
   }
 }
 
+TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
+  std::vector<uint8_t> in(kCount, 0);
+  for (size_t i = 0; i < kCount; ++i) in[i] = i % 3 == 0 ? static_cast<uint8_t>(i) : 0;
+  in[1] = 128, in[15] = 1, in[31] = 255, in[63] = 7;  // the last lane of each width's first
+  // The masks depend on the width; each width is compared with its plain build.
+  for (int width = 0; width < kProbeWidths; ++width) {
+    const size_t lanes = 16u << width, vectors = kCount / lanes;
+    std::vector<uint64_t> plain(vectors);
+    kLaneProbePlain.byteBitMask[width](in.data(), plain.data(), kCount);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      ASSERT_EQ(in[lane] != 0, (plain[0] >> lane & 1) != 0) << "lane " << lane << " of " << lanes;
+    }
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint64_t> out(vectors);
+      level.probe->byteBitMask[width](in.data(), out.data(), kCount);
+      EXPECT_EQ(plain, out) << "BitMask of bytes at " << level.name << ", width " << width;
+    }
+  }
+}
+
+TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
+  // Rows: the lane, the short it gives.
+  const std::vector<std::pair<int32_t, int16_t>> rows = {
+      {0, 0},           {32767, 32767},    {32768, 32767}, {-32768, -32768}, {-32769, -32768},
+      {kIntMax, 32767}, {kIntMin, -32768}, {-1, -1},       {12345, 12345},   {100000, 32767}};
+  std::vector<int32_t> edges;
+  for (const auto& row : rows) edges.push_back(row.first);
+  const std::vector<int32_t> in = Table<int32_t>(edges, 19);
+  const std::vector<int16_t> out = ExpectLevelsMatchPlain<int16_t>(
+      "PackToShorts", kCount,
+      [&](const LaneProbe& p, int w, int16_t* o) { p.packToShorts[w](in.data(), o, kCount); });
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].second, out[i]) << "lane " << rows[i].first;
+}
+
 TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
   const std::vector<int32_t> ints = Table<int32_t>({kIntMin, kIntMax, -1, 0, 7}, 18);
   const std::vector<double> doubles = ExpectLevelsMatchPlain<double>(

@@ -63,6 +63,7 @@ struct LaneProbe {
                                     size_t count);
 };
 
-extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;
+extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,
+    kLaneProbeNeon;
 
 #endif  // UIANIM_TESTS_SIMD_LANEPROBE_H

@@ -27,6 +27,7 @@ foreach(object IN LISTS OBJECTS)
   # x86's vfmadd..., vfnmsub...; 64-bit Arm's fmla, fmls (and their widening forms), fmadd,
   # fnmsub and the like.
   if(code MATCHES "vfn?m(add|sub)[a-z0-9]*" OR code MATCHES "[ \t](fn?m(add|sub)|fml[as]l?2?)[ \t]")
-    message(SEND_ERROR "${object}: a fused multiply-add (${CMAKE_MATCH_0})")
+    string(STRIP "${CMAKE_MATCH_0}" instruction)
+    message(SEND_ERROR "${object}: a fused multiply-add (${instruction})")
   endif()
 endforeach()

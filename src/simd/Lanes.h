@@ -2,11 +2,12 @@
 //
 // Vec<N, T> holds N lanes of T (N a power of two) in a GCC/Clang vector extension: lane i sits
 // at byte i x sizeof(T) in memory, at every level, so a value means the same whether a file is
-// compiled for SSE2, AVX2 or AVX-512. Arithmetic, bitwise operations, shifts by a scalar and
-// comparisons are the ordinary operators, applied lane by lane with C++'s rules for T (integers
-// wrap); comparisons give a mask, a vector of signed integers of T's size, all ones where true.
-// The operations below that no operator spells are defined lane by lane first, and dropped to
-// an instruction of the target where one does exactly that.
+// compiled for SSE2, AVX2 or AVX-512 on x86, or for NEON on 64-bit Arm. Arithmetic, bitwise
+// operations, shifts by a scalar and comparisons are the ordinary operators, applied lane by
+// lane with C++'s rules for T (integers wrap); comparisons give a mask, a vector of signed
+// integers of T's size, all ones where true. The operations below that no operator spells are
+// defined lane by lane first, and dropped to an instruction of the target where one does
+// exactly that (on NEON, for 16-byte vectors; a level without one keeps the definition).
 //
 // A file of kernels includes this header and is compiled once per level (CMakeLists.txt,
 // uianim_add_level_objects), its predefined macros telling this header the level. All that the

@@ -7,7 +7,9 @@
 
 // The kernel files are built, once per level, with GCC or Clang (CMakeLists.txt,
 // uianim_add_level_objects): on x86 for SSE2, AVX2 and AVX-512, on little-endian 64-bit Arm for
-// NEON, its one level; elsewhere the plain paths run.
+// NEON, its one level; elsewhere the plain paths run. UIANIM_X86_KERNELS and
+// UIANIM_NEON_KERNELS tell which, for the few callers that name a level (the paths of
+// ZoomBlurFastOn and SwirlPictureFastOn).
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define UIANIM_VECTOR_KERNELS 1
 #define UIANIM_X86_KERNELS 1

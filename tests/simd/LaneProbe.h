@@ -73,6 +73,7 @@ struct LaneProbe {
   void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
 };
 
-extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;
+extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,
+    kLaneProbeNeon;
 
 #endif  // UIANIM_TESTS_SIMD_LANEPROBE_H

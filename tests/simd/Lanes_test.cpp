@@ -12,7 +12,7 @@
 #include "raster/CpuFeatures.h"
 #include "simd/LaneProbe.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__AARCH64EL__)
 
 namespace {
 
@@ -28,6 +28,10 @@ struct Level {
 };
 
 std::vector<Level> VectorLevels() {
+#if defined(__AARCH64EL__)
+  // 64-bit Arm has the one level, which every processor of it runs.
+  return {{"NEON", &kLaneProbeNeon}};
+#else
   std::vector<Level> levels = {{"SSE2", &kLaneProbeSse2}};
   if (ProcessorSupportsAvx2()) levels.push_back({"AVX2", &kLaneProbeAvx2});
     // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
@@ -37,6 +41,7 @@ std::vector<Level> VectorLevels() {
   if (ProcessorSupportsAvx512()) levels.push_back({"AVX-512", &kLaneProbeAvx512});
 #endif
   return levels;
+#endif
 }
 
 // edges first, then a fixed pseudo-random filling, kCount values.
@@ -125,8 +130,11 @@ TEST(Lanes, TruncToIntGivesIntMinForNaNAndOutOfRange) {
                                                        {-0x1p31f, kIntMin},
                                                        {-0x1.000002p31f, kIntMin},
                                                        {kNaN, kIntMin},
+                                                       {-kNaN, kIntMin},
                                                        {kInf, kIntMin},
-                                                       {-kInf, kIntMin}};
+                                                       {-kInf, kIntMin},
+                                                       {3e9f, kIntMin},
+                                                       {-0x1.fffffep30f, -2147483520}};
   std::vector<float> edges;
   for (const auto& row : rows) edges.push_back(row.first);
   const std::vector<float> in = Table<float>(edges, 4);
@@ -259,10 +267,25 @@ TEST(Lanes, SaturatingByteStepsClampAtZeroAnd255) {
 }
 
 TEST(Lanes, SqrtRoundsCorrectlyAndRoundToIntTiesToEven) {
-  // Rows: the lane, its rounded value.
-  const std::vector<std::pair<float, int32_t>> rows = {
-      {0.5f, 0},          {1.5f, 2},       {2.5f, 2}, {-2.5f, -2},        {-0.0f, 0},
-      {0x1p31f, kIntMin}, {kNaN, kIntMin}, {2.0f, 2}, {0x1.fffffep-1f, 1}};
+  // Rows: the lane, its rounded value. NaN of either sign and the values beyond the int32 range,
+  // where processors' own conversions differ, give -2147483648.
+  const std::vector<std::pair<float, int32_t>> rows = {{0.5f, 0},
+                                                       {1.5f, 2},
+                                                       {2.5f, 2},
+                                                       {-2.5f, -2},
+                                                       {-0.0f, 0},
+                                                       {0x1p31f, kIntMin},
+                                                       {kNaN, kIntMin},
+                                                       {2.0f, 2},
+                                                       {0x1.fffffep-1f, 1},
+                                                       {-kNaN, kIntMin},
+                                                       {kInf, kIntMin},
+                                                       {-kInf, kIntMin},
+                                                       {3e9f, kIntMin},
+                                                       {-0x1p31f, kIntMin},
+                                                       {-0x1.000002p31f, kIntMin},
+                                                       {0x1.fffffep30f, 2147483520},
+                                                       {-0x1.fffffep30f, -2147483520}};
   std::vector<float> edges;
   for (const auto& row : rows) edges.push_back(row.first);
   const std::vector<float> in = Table<float>(edges, 16);
@@ -465,4 +488,4 @@ TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
 
 }  // namespace
 
-#endif  // defined(__SSE2__)
+#endif  // defined(__SSE2__) || defined(__AARCH64EL__)

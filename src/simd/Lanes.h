@@ -758,6 +758,18 @@ UIANIM_SIMD_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
 }
 
+// Shifts of each lane by its own count, 0 <= count[i] < the lane's bits; >> is arithmetic for
+// signed lanes and logical for unsigned ones (AVX2 has the instruction, SSE2 shifts lane by
+// lane).
+template <int N, typename T>
+UIANIM_SIMD_INLINE Vec<N, T> operator<<(Vec<N, T> a, Vec<N, T> count) {
+  return a.v << count.v;
+}
+template <int N, typename T>
+UIANIM_SIMD_INLINE Vec<N, T> operator>>(Vec<N, T> a, Vec<N, T> count) {
+  return a.v >> count.v;
+}
+
 }  // namespace UIANIM_LANES_NAMESPACE
 }  // namespace simd
 

@@ -52,8 +52,8 @@ WarpRowFunction WarpRowAvx512() {
 
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
-  // The level that may run, so that turning AVX2 (or AVX-512) off measures and tests the
-  // narrower one.
+    // The level that may run, so that turning AVX2 (or AVX-512) off measures and tests the
+    // narrower one.
 #if defined(UIANIM_VECTOR_KERNELS)
   return UIANIM_LEVEL_KERNELS(kWarpRowKernels).rows;
 #else

@@ -198,8 +198,7 @@ Constants MakeConstants(const WarpJob& job) {
   k.rowRange = static_cast<uint32_t>(job.maxY) - static_cast<uint32_t>(job.minY);
   k.fill = job.fillValue;
   k.rowPixels = static_cast<uint32_t>(job.srcRowPixels);
-  k.rowStep =
-      BitCast<Pairs>(Words(static_cast<uint32_t>((job.srcRowPixels & 0xFFFF) | 0x10000)));
+  k.rowStep = BitCast<Pairs>(Words(static_cast<uint32_t>((job.srcRowPixels & 0xFFFF) | 0x10000)));
   return k;
 }
 
@@ -213,11 +212,11 @@ Floats ColumnsFrom(uint32_t x) {
 // the span's first column on: in locals, since the stores to the target could otherwise be
 // taken to change the job's pointers.
 struct SpanTerms {
-  Floats yx, yy, yz;  // row 1 times the row's y, as WarpSource forms fy * m[4..6]
-  Floats rowDivisor;  // kRows
-  Words rowOffset;    // kRows
-  bool copies;        // false: a kRows row outside the source bounds
-  int32_t first;      // the span's first column
+  Floats yx, yy, yz;    // row 1 times the row's y, as WarpSource forms fy * m[4..6]
+  Floats rowDivisor;    // kRows
+  Words rowOffset;      // kRows
+  bool copies;          // false: a kRows row outside the source bounds
+  int32_t first;        // the span's first column
   uint32_t lastOffset;  // kColumns: the offset of the bounds' last pixel, for the prefetches
   const float *ySums, *divisors, *xSums;
   const int32_t *packedColumns, *aheadOffsets;
@@ -255,11 +254,10 @@ inline SpanTerms SpanTermsOf(const WarpJob& job, const RowSpan& span) {
 // entry (counted from its first), and in outside the lanes that copy nothing (whose offsets are
 // then of no use).
 template <WarpKind kKind>
-UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
-                                      const SpanTerms& t, ptrdiff_t entry, unsigned& outside) {
+UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k, const SpanTerms& t,
+                                      ptrdiff_t entry, unsigned& outside) {
   if constexpr (kKind == WarpKind::kGeneral) {
-    const Floats fx =
-        ColumnsFrom(static_cast<uint32_t>(t.first) + static_cast<uint32_t>(entry));
+    const Floats fx = ColumnsFrom(static_cast<uint32_t>(t.first) + static_cast<uint32_t>(entry));
     const Floats px = (fx * k.r0x + k.r3x) + t.yx;
     const Floats py = (fx * k.r0y + k.r3y) + t.yy;
     const Floats pz = (fx * k.r0z + k.r3z) + t.yz;
@@ -271,8 +269,7 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
     // A column that copies nothing has a divisor that is not a number, so its row is the
     // invalid value, below the bounds.
     const Floats py = Floats::Load(t.ySums + entry) + t.yy;
-    const Words row =
-        BitCast<Words>(RoundToInt(py / Floats::Load(t.divisors + entry))) - k.minY;
+    const Words row = BitCast<Words>(RoundToInt(py / Floats::Load(t.divisors + entry))) - k.minY;
     outside = BitMask(row > k.rowRange);
     // (iy - minY) x row length + column in one multiply-add of 16-bit halves.
     const Words packed = row | Words::Load(t.packedColumns + entry);
@@ -307,11 +304,12 @@ static_assert(1 << (31 - kSecondHalfShift) == N, "N is 4, 8 or 16");
 // The first of the kGroupWindow pixels from which all lanes' offsets of a group copy, or -1
 // when they do not all lie within such a window inside the first lastOffset + 1 pixels.
 UIANIM_SIMD_INLINE int32_t WindowOf(Words offsets, int32_t lastOffset) {
-  const uint32_t base = std::min(offsets[0], offsets[N - 1]);
+  const Words base = Min(BroadcastLane<0>(offsets), BroadcastLane<N - 1>(offsets));
   const Words places = offsets - base;
+  const int32_t first = static_cast<int32_t>(base[0]);
   const bool fits = BitMask(places > static_cast<uint32_t>(kGroupWindow - 1)) == 0 &&
-                    static_cast<int32_t>(base) <= lastOffset - (kGroupWindow - 1);
-  return fits ? static_cast<int32_t>(base) : -1;
+                    first <= lastOffset - (kGroupWindow - 1);
+  return fits ? first : -1;
 }
 
 // A span of kind kKind (not kAxes), a group of lanes at a time, the whole groups first; every

@@ -180,7 +180,8 @@ struct Constants {
   Words minX, minY;
   Words columnRange, rowRange;  // maxX - minX and maxY - minY, modulo 2^32
   Words fill, rowPixels;
-  Pairs rowStep;  // kColumns: the row length in the low half of each lane, 1 in the high
+  Pairs rowStep;     // kColumns: the row length in the low half of each lane, 1 in the high
+  Words lastOffset;  // kColumns: the offset of the bounds' last pixel from their first
 };
 
 Constants MakeConstants(const WarpJob& job) {
@@ -199,6 +200,8 @@ Constants MakeConstants(const WarpJob& job) {
   k.fill = job.fillValue;
   k.rowPixels = static_cast<uint32_t>(job.srcRowPixels);
   k.rowStep = BitCast<Pairs>(Words(static_cast<uint32_t>((job.srcRowPixels & 0xFFFF) | 0x10000)));
+  // Set for kColumns only: the other kinds leave it unset in the job.
+  k.lastOffset = job.kind == WarpKind::kColumns ? static_cast<uint32_t>(job.lastOffset) : 0u;
   return k;
 }
 
@@ -212,12 +215,11 @@ Floats ColumnsFrom(uint32_t x) {
 // the span's first column on: in locals, since the stores to the target could otherwise be
 // taken to change the job's pointers.
 struct SpanTerms {
-  Floats yx, yy, yz;    // row 1 times the row's y, as WarpSource forms fy * m[4..6]
-  Floats rowDivisor;    // kRows
-  Words rowOffset;      // kRows
-  bool copies;          // false: a kRows row outside the source bounds
-  int32_t first;        // the span's first column
-  uint32_t lastOffset;  // kColumns: the offset of the bounds' last pixel, for the prefetches
+  Floats yx, yy, yz;  // row 1 times the row's y, as WarpSource forms fy * m[4..6]
+  Floats rowDivisor;  // kRows
+  Words rowOffset;    // kRows
+  bool copies;        // false: a kRows row outside the source bounds
+  int32_t first;      // the span's first column
   const float *ySums, *divisors, *xSums;
   const int32_t *packedColumns, *aheadOffsets;
 };
@@ -234,7 +236,6 @@ inline SpanTerms SpanTermsOf(const WarpJob& job, const RowSpan& span) {
   t.first = span.first;
   const ptrdiff_t entry = static_cast<ptrdiff_t>(span.first) - job.tableLeft;
   if (kKind == WarpKind::kColumns) {
-    t.lastOffset = static_cast<uint32_t>(job.lastOffset);
     t.ySums = job.ySums + entry;
     t.divisors = job.divisors + entry;
     t.packedColumns = job.packedColumns + entry;
@@ -277,10 +278,8 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
     // Ask for the lines that the rows below will read here, one for every four lanes; a hint
     // kept inside the bounds (taken as unsigned, an offset before the first pixel lies beyond
     // the last one).
-    for (int lane = 0; lane < N; lane += 4) {
-      const uint32_t ahead = offsets[lane] + static_cast<uint32_t>(t.aheadOffsets[entry + lane]);
-      __builtin_prefetch(first + std::min(ahead, t.lastOffset));
-    }
+    const Words ahead = Min(offsets + Words::Load(t.aheadOffsets + entry), k.lastOffset);
+    for (int lane = 0; lane < N; lane += 4) __builtin_prefetch(first + ahead[lane]);
     return offsets;
   } else {
     const Floats px = Floats::Load(t.xSums + entry) + t.yx;

@@ -23,43 +23,49 @@ void WarpRowsScalar(const WarpJob& job, const RowSpan* spans, size_t count) {
   }
 }
 
-WarpRowFunction WarpRowSse2() {
 #if defined(UIANIM_VECTOR_KERNELS)
+
+WarpRowFunction WarpRowSse2() {
   return kWarpRowKernelsSse2.rows;
-#else
-  return nullptr;
-#endif
 }
 
 WarpRowFunction WarpRowAvx2() {
-#if defined(UIANIM_VECTOR_KERNELS)
   return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx2.rows : nullptr;
-#else
-  return nullptr;
-#endif
 }
 
 WarpRowFunction WarpRowAvx512() {
-#if defined(UIANIM_VECTOR_KERNELS) && defined(UIANIM_WIDE_LANES_ON_AVX2)
   // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
-  return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx512.rows : nullptr;
-#elif defined(UIANIM_VECTOR_KERNELS)
-  return ProcessorSupportsAvx512() ? kWarpRowKernelsAvx512.rows : nullptr;
+#if defined(UIANIM_WIDE_LANES_ON_AVX2)
+  const bool runs = ProcessorSupportsAvx2();
 #else
-  return nullptr;
+  const bool runs = ProcessorSupportsAvx512();
 #endif
+  return runs ? kWarpRowKernelsAvx512.rows : nullptr;
 }
 
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
-    // The level that may run, so that turning AVX2 (or AVX-512) off measures and tests the
-    // narrower one.
-#if defined(UIANIM_VECTOR_KERNELS)
+  // The widest level that may run, so that turning AVX2 (or AVX-512) off measures and tests
+  // the narrower one.
   return UIANIM_LEVEL_KERNELS(kWarpRowKernels).rows;
-#else
-  return nullptr;
-#endif
 }
+
+#else
+
+WarpRowFunction WarpRowSse2() {
+  return nullptr;
+}
+WarpRowFunction WarpRowAvx2() {
+  return nullptr;
+}
+WarpRowFunction WarpRowAvx512() {
+  return nullptr;
+}
+WarpRowFunction VectorWarpRow() {
+  return pinnedRow.load(std::memory_order_relaxed);
+}
+
+#endif
 
 void SetVectorWarpRowForTesting(WarpRowFunction rowFunction) {
   pinnedRow.store(rowFunction, std::memory_order_relaxed);

@@ -150,7 +150,10 @@ void DrawAxesColumnsOfLevel(const WarpJob& job, const uint32_t* source, const Ro
 
 // A span of kind kAxes: the row's source row, then each column's offset from the table; no
 // arithmetic per pixel, and a plain copy where the columns are the picture at its own width.
-void DrawAxesSpan(const WarpJob& job, const uint32_t* first, const RowSpan& span) {
+// Not inlined into the row function: beside the other kinds' loops there, the 32-bit build
+// spills the registers of its loops.
+__attribute__((noinline)) void DrawAxesSpan(const WarpJob& job, const uint32_t* first,
+                                            const RowSpan& span) {
   const RowTerms row = RowTermsOf(job, span.first, span.y);
   if (!row.copies) {
     FillSpan(job, span);
@@ -264,14 +267,14 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
     const Floats pz = (fx * k.r0z + k.r3z) + t.yz;
     const Words column = BitCast<Words>(RoundToInt(px / pz)) - k.minX;
     const Words row = BitCast<Words>(RoundToInt(py / pz)) - k.minY;
-    outside = BitMask((column > k.columnRange) | (row > k.rowRange));
+    outside = BitMask((column <= k.columnRange) & (row <= k.rowRange)) ^ kAllLanes;
     return row * k.rowPixels + column;
   } else if constexpr (kKind == WarpKind::kColumns) {
     // A column that copies nothing has a divisor that is not a number, so its row is the
     // invalid value, below the bounds.
     const Floats py = Floats::Load(t.ySums + entry) + t.yy;
     const Words row = BitCast<Words>(RoundToInt(py / Floats::Load(t.divisors + entry))) - k.minY;
-    outside = BitMask(row > k.rowRange);
+    outside = BitMask(row <= k.rowRange) ^ kAllLanes;
     // (iy - minY) x row length + column in one multiply-add of 16-bit halves.
     const Words packed = row | Words::Load(t.packedColumns + entry);
     const Words offsets = BitCast<Words>(MulAddPairs(BitCast<Pairs>(packed), k.rowStep));
@@ -284,7 +287,7 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
   } else {
     const Floats px = Floats::Load(t.xSums + entry) + t.yx;
     const Words column = BitCast<Words>(RoundToInt(px / t.rowDivisor)) - k.minX;
-    outside = BitMask(column > k.columnRange);
+    outside = BitMask(column <= k.columnRange) ^ kAllLanes;
     return t.rowOffset + column;
   }
 }
@@ -300,15 +303,23 @@ constexpr int32_t kGroupWindow = 2 * N;
 constexpr int kSecondHalfShift = 31 - (N == 4 ? 2 : N == 8 ? 3 : 4);
 static_assert(1 << (31 - kSecondHalfShift) == N, "N is 4, 8 or 16");
 
-// The first of the kGroupWindow pixels from which all lanes' offsets of a group copy, or -1
-// when they do not all lie within such a window inside the first lastOffset + 1 pixels.
-UIANIM_SIMD_INLINE int32_t WindowOf(Words offsets, int32_t lastOffset) {
-  const Words base = Min(BroadcastLane<0>(offsets), BroadcastLane<N - 1>(offsets));
-  const Words places = offsets - base;
-  const int32_t first = static_cast<int32_t>(base[0]);
-  const bool fits = BitMask(places > static_cast<uint32_t>(kGroupWindow - 1)) == 0 &&
-                    first <= lastOffset - (kGroupWindow - 1);
-  return fits ? first : -1;
+// Copies the group of lanes whose offsets from first are group to target by two loads of a
+// window of kGroupWindow source pixels and a pick by lane, where the offsets all lie within such
+// a window inside the first lastOffset + 1 pixels; false, copying nothing, where they do not.
+UIANIM_SIMD_INLINE bool CopyThroughWindow(const uint32_t* first, Words group, int32_t lastOffset,
+                                          uint32_t* target) {
+  const Words base = Min(BroadcastLane<0>(group), BroadcastLane<N - 1>(group));
+  const Words places = group - base;
+  const int32_t from = static_cast<int32_t>(base[0]);
+  if (BitMask(places <= static_cast<uint32_t>(kGroupWindow - 1)) != kAllLanes ||
+      from > lastOffset - (kGroupWindow - 1)) {
+    return false;
+  }
+  // PermuteTwo's index: the place, with the sign bit where it lies in the second vector.
+  const Words index = places | (places & static_cast<uint32_t>(N)) << kSecondHalfShift;
+  PermuteTwo(Words::Load(first + from), Words::Load(first + from + N), BitCast<Ints>(index))
+      .Store(target);
+  return true;
 }
 
 // A span of kind kKind (not kAxes), a group of lanes at a time, the whole groups first; every
@@ -333,7 +344,6 @@ void WarpSpan(const WarpJob& job, const Constants& k, const uint32_t* first, con
   ptrdiff_t entry = 0;
   alignas(kVectorBytes) uint32_t offsets[N * kGroupsAhead];
   unsigned outside[kGroupsAhead];
-  int32_t windows[kGroupsAhead];
   const bool fillsGaps = job.fillsGaps;
   // Windows read a group's pixels before any of them is written. Only rows of kind kRows
   // read one source row throughout, so that most of their groups take the window and the
@@ -346,19 +356,13 @@ void WarpSpan(const WarpJob& job, const Constants& k, const uint32_t* first, con
     for (int g = 0; g < groups; ++g) {
       const Words lanes = GroupOffsets<kKind>(first, k, terms, entry + N * g, outside[g]);
       lanes.Store(offsets + N * g);
-      if (kWindows) windows[g] = windowed && outside[g] == 0 ? WindowOf(lanes, lastOffset) : -1;
       if (outside[g] != 0 && fillsGaps) k.fill.Store(target + N * g);
     }
     for (int g = 0; g < groups; ++g, target += N) {
       const uint32_t* lanes = offsets + N * g;
       const unsigned out = outside[g];
-      if (kWindows && windows[g] >= 0) {
-        const uint32_t* window = first + windows[g];
-        const Words places = Words::Load(lanes) - static_cast<uint32_t>(windows[g]);
-        const Words index = places | (places & static_cast<uint32_t>(N)) << kSecondHalfShift;
-        PermuteTwo(Words::Load(window), Words::Load(window + N), BitCast<Ints>(index))
-            .Store(target);
-      } else if (out == 0) {
+      if (out == 0) {
+        if (windowed && CopyThroughWindow(first, Words::Load(lanes), lastOffset, target)) continue;
         for (int lane = 0; lane < N; ++lane) target[lane] = first[lanes[lane]];
       } else if (out != kAllLanes) {
         for (int lane = 0; lane < N; ++lane) {
@@ -397,8 +401,9 @@ void WarpWideSpan(const WarpJob& job, const Constants& k, const RowSpan& span) {
     const Floats py = (fx * k.r0y + k.r3y) + yy;
     const Floats pz = (fx * k.r0z + k.r3z) + yz;
     const Ints ix = RoundToInt(px / pz), iy = RoundToInt(py / pz);
-    const unsigned outside = BitMask((BitCast<Words>(ix) - k.minX > k.columnRange) |
-                                     (BitCast<Words>(iy) - k.minY > k.rowRange));
+    const unsigned outside = BitMask((BitCast<Words>(ix) - k.minX <= k.columnRange) &
+                                     (BitCast<Words>(iy) - k.minY <= k.rowRange)) ^
+                             kAllLanes;
     const unsigned inSpan = LanesInSpan(x, span.last);
     if (inSpan == kAllLanes && outside != 0) {
       // The fill goes under the copied lanes: the source never shares memory with the target

@@ -30,6 +30,7 @@ using Ints = Vec<N, int32_t>;
 using Words = Vec<N, uint32_t>;
 using Pairs = Vec<2 * N, int16_t>;
 constexpr unsigned kAllLanes = (1u << N) - 1;
+constexpr uint32_t kSignBit = 0x80000000u;
 constexpr uint32_t kLaneIndices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 static_assert(N <= 16, "a lane index for every lane");
 
@@ -181,7 +182,8 @@ __attribute__((noinline)) void DrawAxesSpan(const WarpJob& job, const uint32_t* 
 struct Constants {
   Floats r0x, r0y, r0z, r3x, r3y, r3z;
   Words minX, minY;
-  Words columnRange, rowRange;  // maxX - minX and maxY - minY, modulo 2^32
+  // maxX - minX and maxY - minY, modulo 2^32, moved by 2^31 to be compared as signed numbers
+  Ints columnLimit, rowLimit;
   Words fill, rowPixels;
   Pairs rowStep;     // kColumns: the row length in the low half of each lane, 1 in the high
   Words lastOffset;  // kColumns: the offset of the bounds' last pixel from their first
@@ -198,14 +200,23 @@ Constants MakeConstants(const WarpJob& job) {
   k.r3z = m[14];
   k.minX = static_cast<uint32_t>(job.minX);
   k.minY = static_cast<uint32_t>(job.minY);
-  k.columnRange = static_cast<uint32_t>(job.maxX) - static_cast<uint32_t>(job.minX);
-  k.rowRange = static_cast<uint32_t>(job.maxY) - static_cast<uint32_t>(job.minY);
+  k.columnLimit = BitCast<Ints>(
+      Words(static_cast<uint32_t>(job.maxX) - static_cast<uint32_t>(job.minX) + kSignBit));
+  k.rowLimit = BitCast<Ints>(
+      Words(static_cast<uint32_t>(job.maxY) - static_cast<uint32_t>(job.minY) + kSignBit));
   k.fill = job.fillValue;
   k.rowPixels = static_cast<uint32_t>(job.srcRowPixels);
   k.rowStep = BitCast<Pairs>(Words(static_cast<uint32_t>((job.srcRowPixels & 0xFFFF) | 0x10000)));
   // Set for kColumns only: the other kinds leave it unset in the job.
   k.lastOffset = job.kind == WarpKind::kColumns ? static_cast<uint32_t>(job.lastOffset) : 0u;
   return k;
+}
+
+// The lanes whose distance from a low bound, taken as unsigned, lies beyond the limit (the
+// range moved by 2^31): both moved by 2^31 compare as signed numbers, in two instructions at
+// every level.
+UIANIM_SIMD_INLINE Ints Beyond(Words distance, Ints limit) {
+  return BitCast<Ints>(distance ^ kSignBit) > limit;
 }
 
 // The lanes' x as floats, for the group of columns from x (formed modulo 2^32, as the
@@ -267,14 +278,14 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
     const Floats pz = (fx * k.r0z + k.r3z) + t.yz;
     const Words column = BitCast<Words>(RoundToInt(px / pz)) - k.minX;
     const Words row = BitCast<Words>(RoundToInt(py / pz)) - k.minY;
-    outside = BitMask((column <= k.columnRange) & (row <= k.rowRange)) ^ kAllLanes;
+    outside = BitMask(Beyond(column, k.columnLimit) | Beyond(row, k.rowLimit));
     return row * k.rowPixels + column;
   } else if constexpr (kKind == WarpKind::kColumns) {
     // A column that copies nothing has a divisor that is not a number, so its row is the
     // invalid value, below the bounds.
     const Floats py = Floats::Load(t.ySums + entry) + t.yy;
     const Words row = BitCast<Words>(RoundToInt(py / Floats::Load(t.divisors + entry))) - k.minY;
-    outside = BitMask(row <= k.rowRange) ^ kAllLanes;
+    outside = BitMask(Beyond(row, k.rowLimit));
     // (iy - minY) x row length + column in one multiply-add of 16-bit halves.
     const Words packed = row | Words::Load(t.packedColumns + entry);
     const Words offsets = BitCast<Words>(MulAddPairs(BitCast<Pairs>(packed), k.rowStep));
@@ -287,7 +298,7 @@ UIANIM_SIMD_INLINE Words GroupOffsets(const uint32_t* first, const Constants& k,
   } else {
     const Floats px = Floats::Load(t.xSums + entry) + t.yx;
     const Words column = BitCast<Words>(RoundToInt(px / t.rowDivisor)) - k.minX;
-    outside = BitMask(column <= k.columnRange) ^ kAllLanes;
+    outside = BitMask(Beyond(column, k.columnLimit));
     return t.rowOffset + column;
   }
 }
@@ -401,9 +412,8 @@ void WarpWideSpan(const WarpJob& job, const Constants& k, const RowSpan& span) {
     const Floats py = (fx * k.r0y + k.r3y) + yy;
     const Floats pz = (fx * k.r0z + k.r3z) + yz;
     const Ints ix = RoundToInt(px / pz), iy = RoundToInt(py / pz);
-    const unsigned outside = BitMask((BitCast<Words>(ix) - k.minX <= k.columnRange) &
-                                     (BitCast<Words>(iy) - k.minY <= k.rowRange)) ^
-                             kAllLanes;
+    const unsigned outside = BitMask(Beyond(BitCast<Words>(ix) - k.minX, k.columnLimit) |
+                                     Beyond(BitCast<Words>(iy) - k.minY, k.rowLimit));
     const unsigned inSpan = LanesInSpan(x, span.last);
     if (inSpan == kAllLanes && outside != 0) {
       // The fill goes under the copied lanes: the source never shares memory with the target

@@ -158,6 +158,22 @@ struct Ops {
       TruncToInts(V<double>::Load(in + i), V<double>::Load(in + i + n / 2)).Store(out + i);
     }
   }
+  static void ShiftEach(const uint32_t* a, const uint32_t* counts, uint32_t* left, uint32_t* right,
+                        int32_t* signedRight, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint32_t>) {
+      const V<uint32_t> value = V<uint32_t>::Load(a + i), by = V<uint32_t>::Load(counts + i);
+      (value << by).Store(left + i);
+      (value >> by).Store(right + i);
+      (BitCast<V<int32_t>>(value) >> BitCast<V<int32_t>>(by)).Store(signedRight + i);
+    }
+  }
+  static void BroadcastLane(const uint32_t* in, uint32_t* first, uint32_t* last, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint32_t>) {
+      const V<uint32_t> v = V<uint32_t>::Load(in + i);
+      simd::BroadcastLane<0>(v).Store(first + i);
+      simd::BroadcastLane<static_cast<int>(kN<uint32_t>) - 1>(v).Store(last + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -175,4 +191,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
     UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
     UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
+    UIANIM_WIDTHS(ShiftEach),      UIANIM_WIDTHS(BroadcastLane),
 };

@@ -71,6 +71,13 @@ struct LaneProbe {
   void (*byteBitMask[kProbeWidths])(const uint8_t* in, uint64_t* out, size_t count);
   // PackToShorts of int32 vector v and the one after it, then of the next two; count lanes in.
   void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
+  // a << count, a >> count and int32(a) >> count of 32-bit lanes, each lane by its own count
+  // (below 32).
+  void (*shiftEach[kProbeWidths])(const uint32_t* a, const uint32_t* count, uint32_t* left,
+                                  uint32_t* right, int32_t* signedRight, size_t elements);
+  // BroadcastLane<0> and BroadcastLane<N - 1> of each vector.
+  void (*broadcastLane[kProbeWidths])(const uint32_t* in, uint32_t* first, uint32_t* last,
+                                      size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,

@@ -437,6 +437,51 @@ TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
   }
 }
 
+TEST(Lanes, ShiftsByEachLanesCountAndBroadcastsOfALane) {
+  const std::vector<uint32_t> a =
+      Table<uint32_t>({1, 0x80000000u, 0xFFFFFFFFu, 0x80000000u, 0x12345678u, 7}, 3);
+  std::vector<uint32_t> counts = Table<uint32_t>({31, 31, 0, 1, 4, 3}, 4);
+  for (size_t i = 6; i < kCount; ++i) counts[i] &= 31;
+  // a << count, a >> count and int32(a) >> count one after the other.
+  const std::vector<uint32_t> shifted = ExpectLevelsMatchPlain<uint32_t>(
+      "shifts by each lane's count", 3 * kCount, [&](const LaneProbe& p, int w, uint32_t* o) {
+        p.shiftEach[w](a.data(), counts.data(), o, o + kCount,
+                       reinterpret_cast<int32_t*>(o + 2 * kCount), kCount);
+      });
+  const uint32_t* left = shifted.data();
+  const uint32_t* right = left + kCount;
+  std::vector<int32_t> signedRight(kCount);
+  std::memcpy(signedRight.data(), right + kCount, kCount * sizeof(int32_t));
+  EXPECT_EQ(0x80000000u, left[0]);
+  EXPECT_EQ(1u, right[1]);
+  EXPECT_EQ(-1, signedRight[1]);
+  EXPECT_EQ(0xFFFFFFFFu, left[2]);
+  EXPECT_EQ(0x40000000u, right[3]);
+  EXPECT_EQ(-0x40000000, signedRight[3]);
+  EXPECT_EQ(0x23456780u, left[4]);
+  EXPECT_EQ(0x01234567u, right[4]);
+  EXPECT_EQ(56u, left[5]);
+  EXPECT_EQ(0u, right[5]);
+
+  std::vector<uint32_t> in(kCount);
+  for (size_t i = 0; i < kCount; ++i) in[i] = 100 + static_cast<uint32_t>(i);
+  for (int width = 0; width < kProbeWidths; ++width) {
+    const size_t lanes = 4u << width;
+    std::vector<uint32_t> first(kCount), last(kCount);
+    kLaneProbePlain.broadcastLane[width](in.data(), first.data(), last.data(), kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+      ASSERT_EQ(100 + i / lanes * lanes, first[i]) << "width " << width << ", element " << i;
+      ASSERT_EQ(100 + i / lanes * lanes + lanes - 1, last[i]) << "width " << width;
+    }
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint32_t> levelFirst(kCount), levelLast(kCount);
+      level.probe->broadcastLane[width](in.data(), levelFirst.data(), levelLast.data(), kCount);
+      EXPECT_EQ(first, levelFirst) << "BroadcastLane<0> at " << level.name << ", width " << width;
+      EXPECT_EQ(last, levelLast) << "BroadcastLane<N - 1> at " << level.name << ", width " << width;
+    }
+  }
+}
+
 TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
   // Rows: the lane, the short it gives.
   const std::vector<std::pair<int32_t, int16_t>> rows = {

@@ -23,7 +23,7 @@ void WarpRowsScalar(const WarpJob& job, const RowSpan* spans, size_t count) {
   }
 }
 
-#if defined(UIANIM_VECTOR_KERNELS)
+#if defined(UIANIM_X86_KERNELS)
 
 WarpRowFunction WarpRowSse2() {
   return kWarpRowKernelsSse2.rows;
@@ -43,6 +43,29 @@ WarpRowFunction WarpRowAvx512() {
   return runs ? kWarpRowKernelsAvx512.rows : nullptr;
 }
 
+WarpRowFunction WarpRowNeon() {
+  return nullptr;
+}
+
+#elif defined(UIANIM_NEON_KERNELS)
+
+WarpRowFunction WarpRowSse2() {
+  return nullptr;
+}
+WarpRowFunction WarpRowAvx2() {
+  return nullptr;
+}
+WarpRowFunction WarpRowAvx512() {
+  return nullptr;
+}
+WarpRowFunction WarpRowNeon() {
+  return kWarpRowKernelsNeon.rows;
+}
+
+#endif
+
+#if defined(UIANIM_VECTOR_KERNELS)
+
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
   // The widest level that may run, so that turning AVX2 (or AVX-512) off measures and tests
@@ -59,6 +82,9 @@ WarpRowFunction WarpRowAvx2() {
   return nullptr;
 }
 WarpRowFunction WarpRowAvx512() {
+  return nullptr;
+}
+WarpRowFunction WarpRowNeon() {
   return nullptr;
 }
 WarpRowFunction VectorWarpRow() {

@@ -206,6 +206,7 @@ WarpRowFunction VectorWarpRow();
 WarpRowFunction WarpRowSse2();
 WarpRowFunction WarpRowAvx2();
 WarpRowFunction WarpRowAvx512();
+WarpRowFunction WarpRowNeon();
 
 // Pins the row function that VectorWarpRow returns, for those tests and for measuring;
 // null restores the processor's choice.

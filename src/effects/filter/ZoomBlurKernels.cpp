@@ -130,6 +130,9 @@ struct BlockSamples {
   }
 };
 
+// How far ahead of a sample's pixels their source row is fetched, in pixels.
+constexpr size_t kPrefetchAhead = 64;
+
 // The N pixels of one block, stored to pixels (the target, or a copy for the last block).
 void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block,
                uint32_t* pixels) {
@@ -159,7 +162,13 @@ void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block
   const size_t furthest =
       static_cast<size_t>(row.maxRowOffset) + static_cast<size_t>(columns.maxBase[block]);
   if (kHasLanePermute && columns.allNarrow[block] && furthest + 2 * N <= row.pixelCount) {
-    for (; k < all; ++k) Add(sums, samples.Windowed(k));
+    // A row's blocks read each sample's source row as a stream of its own, more streams than
+    // the processor's prefetcher follows at the larger sample counts: each sample asks for
+    // its row four cache lines ahead.
+    for (; k < all; ++k) {
+      __builtin_prefetch(row.source + samples.Start(k) + kPrefetchAhead);
+      Add(sums, samples.Windowed(k));
+    }
     for (; k < any; ++k) Add(sums, taken(k, samples.Windowed(k)));
   } else {
     for (; k < all; ++k) Add(sums, samples.Any(k));

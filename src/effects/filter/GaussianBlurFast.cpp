@@ -28,6 +28,10 @@ namespace {
 // Columns per strip of the vertical pass: the ring of 2r + 1 pair rows (2 KB each) then
 // stays in the second-level cache.
 constexpr int32_t kStripColumns = 128;
+// How many rows ahead the vertical pass asks for its strip's part of a row, and the pixels of
+// a cache line.
+constexpr int32_t kPrefetchRows = 4;
+constexpr int32_t kPixelsPerLine = 16;
 
 // Pair entries in whole cache lines.
 class PairEntries {
@@ -86,12 +90,10 @@ void PremultiplyLine(const BlurKernels& kernels, const uint32_t* source, int32_t
 
 class FastBlur {
  public:
-  // The blur of source into pixels (the same buffer or another of the same size), every alpha
-  // then scaled by the 16.16 alphaFactor.
-  FastBlur(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height, int32_t radius,
+  // The blur in place, every alpha then scaled by the 16.16 alphaFactor.
+  FastBlur(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
            const std::vector<int32_t>& kernel, int32_t alphaFactor)
       : pixels(pixels),
-        source(source),
         alphaFactor(alphaFactor),
         width(width),
         height(height),
@@ -108,9 +110,6 @@ class FastBlur {
 
  private:
   uint32_t* Row(int32_t row) const { return pixels + static_cast<ptrdiff_t>(row) * width; }
-  const uint32_t* SourceRow(int32_t row) const {
-    return source + static_cast<ptrdiff_t>(row) * width;
-  }
 
   // Output rows of columns [left, left + columns): premultiplied, written back in place.
   void VerticalStrip(int32_t left, int32_t columns) {
@@ -159,8 +158,13 @@ class FastBlur {
   void BuildPairRow(int32_t j, int32_t left, int32_t columns, size_t stride) {
     std::swap(previous, next);
     if (j + 1 < height) {
-      // A source row is read only before the output rows that need it are written.
-      PremultiplyLine(kernels, SourceRow(j + 1) + left, columns, next.data());
+      // The strip's part of each row is a short run a whole row apart from the last, which the
+      // processor's prefetcher does not foresee: the part a few rows on is asked for now.
+      if (j + 1 + kPrefetchRows < height) {
+        const uint32_t* ahead = Row(j + 1 + kPrefetchRows) + left;
+        for (int32_t c = 0; c < columns; c += kPixelsPerLine) __builtin_prefetch(ahead + c);
+      }
+      PremultiplyLine(kernels, Row(j + 1) + left, columns, next.data());
     } else {
       std::fill(next.begin(), next.end(), 0);
     }
@@ -198,7 +202,6 @@ class FastBlur {
   }
 
   uint32_t* pixels;
-  const uint32_t* source;
   int32_t alphaFactor;
   int32_t width, height, radius;
   std::vector<int32_t> weights;
@@ -245,7 +248,7 @@ void FastFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t 
   // The vertical pass walks down strips of columns; a copy first, one sequential pass, costs
   // less than reading the strips from the source and writing them to lines not yet cached.
   if (source != pixels) CopyPicture(pixels, source, width, height);
-  FastBlur(pixels, pixels, width, height, radius, kernel, alphaFactor).Run();
+  FastBlur(pixels, width, height, radius, kernel, alphaFactor).Run();
 }
 
 }  // namespace

@@ -31,11 +31,8 @@ CBlurEffect::FrameStep CBlurEffect::StepOf(uint32_t frame, bool show) {
 int CBlurEffect::DrawFrame(AnimationItem& item) {
   const int32_t width = item.width(), height = item.height();
   if (item.frame >= static_cast<uint32_t>(frameCount)) {
-    if (item.show()) {
-      CopyPicture(item.pixels(), item.snapshot, width, height);
-    } else {
-      ClearPicture(item.pixels(), width, height);
-    }
+    CopyPicture(item.pixels(), item.snapshot, width, height);
+    if (!item.show()) ClearPicture(item.pixels(), width, height);
     item.finished = 1;
     return 1;
   }

@@ -21,6 +21,18 @@
 #include "raster/Raster.h"
 #include "simd/Levels.h"
 
+namespace {
+
+// The plain steps of a frame one after another.
+void PlainFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+                int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
+  if (source != pixels) CopyPicture(pixels, source, width, height);
+  GaussianBlurPlain(pixels, width, height, radius, kernel);
+  ScaleAlphaPixels(pixels, PixelCount(width, height), alphaFactor);
+}
+
+}  // namespace
+
 #if defined(UIANIM_VECTOR_KERNELS)
 
 namespace {
@@ -227,14 +239,6 @@ void RoundTripPremultiplied(uint32_t* pixels, const uint32_t* source, int32_t wi
   }
 }
 
-// The plain steps one after another.
-void PlainFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
-                int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
-  if (source != pixels) CopyPicture(pixels, source, width, height);
-  GaussianBlurPlain(pixels, width, height, radius, kernel);
-  ScaleAlphaPixels(pixels, PixelCount(width, height), alphaFactor);
-}
-
 void FastFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
                int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
   if (width <= 0 || height <= 0) return;
@@ -260,15 +264,6 @@ void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t r
   FastFrame(pixels, pixels, width, height, radius, kernel, 65536);
 }
 
-void GaussianBlurFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
-                       int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
-  if (FastPathsEnabled()) {
-    FastFrame(pixels, source, width, height, radius, kernel, alphaFactor);
-  } else {
-    PlainFrame(pixels, source, width, height, radius, kernel, alphaFactor);
-  }
-}
-
 #else  // no SSE2: the plain blur is the only one
 
 void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
@@ -276,11 +271,13 @@ void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t r
   GaussianBlurPlain(pixels, width, height, radius, kernel);
 }
 
+#endif
+
 void GaussianBlurFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
                        int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
-  if (source != pixels) CopyPicture(pixels, source, width, height);
-  GaussianBlurPlain(pixels, width, height, radius, kernel);
-  ScaleAlphaPixels(pixels, PixelCount(width, height), alphaFactor);
-}
-
+#if defined(UIANIM_VECTOR_KERNELS)
+  if (FastPathsEnabled())
+    return FastFrame(pixels, source, width, height, radius, kernel, alphaFactor);
 #endif
+  PlainFrame(pixels, source, width, height, radius, kernel, alphaFactor);
+}

@@ -149,7 +149,7 @@ void ZoomRowScalar(const ZoomColumns& columns, const ZoomRow& row) {
       const size_t kk = static_cast<size_t>(k);
       sums.Add(row.source[row.rowOffsets[kk] + columns.column[kk * columns.stride + x]]);
     }
-    row.line[x] = AverageZoomSamples(sums, row.line[x]);
+    row.line[x] = AverageZoomSamples(sums, row.previous[x]);
   }
 }
 
@@ -203,8 +203,9 @@ ZoomBlurPath BestZoomBlurPath() {
 namespace {
 
 // What a call does around the zoom blur itself: a frame of the effect first makes the target
-// a copy of the source and last scales every alpha, one row at a time while the row is in the
-// first-level cache, in place of two passes over the whole picture.
+// a copy of the source and last scales every alpha. Both are done row by row: the pixels the
+// blur keeps (averaged alpha 0) are taken from the source row, and the alpha is scaled while
+// the row is in the first-level cache, in place of two passes over the whole picture.
 struct ZoomFrame {
   bool copyFirst;
   int32_t alphaFactor;  // 16.16; 65536 leaves alpha as it is
@@ -253,8 +254,9 @@ bool ZoomRunOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int3
     row.pixelCount = count;
     row.width = width;
     row.line = target + rowIndex * width;
-    if (frame.copyFirst)
-      std::copy(source + rowIndex * width, source + (rowIndex + 1) * width, row.line);
+    // A frame's target is a copy of the source: its pixels are taken from the source row, and
+    // no copy is made.
+    row.previous = frame.copyFirst ? source + rowIndex * width : row.line;
     if (kernels) {
       kernels->row(tables, row);
     } else {

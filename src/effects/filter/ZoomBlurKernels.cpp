@@ -133,9 +133,10 @@ struct BlockSamples {
 // How far ahead of a sample's pixels their source row is fetched, in pixels.
 constexpr size_t kPrefetchAhead = 64;
 
-// The N pixels of one block, stored to pixels (the target, or a copy for the last block).
+// The N pixels of one block, stored to pixels (the target, or a copy for the last block);
+// previous holds what the target held there.
 void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block,
-               uint32_t* pixels) {
+               const uint32_t* previous, uint32_t* pixels) {
   const size_t all = static_cast<size_t>(Least(columns.fewest[block], row.rowInside));
   const size_t any = static_cast<size_t>(Least(columns.most[block], row.rowInside));
   const Ints counts = Min(Ints::Load(&columns.inside[block * N]), Ints(row.rowInside));
@@ -177,21 +178,21 @@ void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block
   const Floats countReciprocal =
       Max(Floats::Load(&columns.reciprocal[block * N]), Floats(row.rowReciprocal));
   const bool fewSamples = 255 * columns.samples < kReciprocalDivisors;
-  Averages(sums, countReciprocal, fewSamples, Pixels::Load(pixels)).Store(pixels);
+  Averages(sums, countReciprocal, fewSamples, Pixels::Load(previous)).Store(pixels);
 }
 
 void ZoomRowOfBlocks(const ZoomColumnTables& columns, const ZoomRow& row) {
   const size_t width = static_cast<size_t>(row.width);
   const size_t wholeBlocks = width / N;
   for (size_t block = 0; block < wholeBlocks; ++block) {
-    ZoomBlock(columns, row, block, row.line + block * N);
+    ZoomBlock(columns, row, block, row.previous + block * N, row.line + block * N);
   }
   const size_t x = wholeBlocks * N;
   if (x == width) return;
   // The last columns through a copy: the target ends with them.
   uint32_t pixels[N] = {};
-  for (size_t i = x; i < width; ++i) pixels[i - x] = row.line[i];
-  ZoomBlock(columns, row, wholeBlocks, pixels);
+  for (size_t i = x; i < width; ++i) pixels[i - x] = row.previous[i];
+  ZoomBlock(columns, row, wholeBlocks, pixels, pixels);
   for (size_t i = x; i < width; ++i) row.line[i] = pixels[i - x];
 }
 

@@ -102,10 +102,12 @@ void PremultiplyLine(const BlurKernels& kernels, const uint32_t* source, int32_t
 
 class FastBlur {
  public:
-  // The blur in place, every alpha then scaled by the 16.16 alphaFactor.
-  FastBlur(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
+  // The blur of source into pixels (the same buffer or another of the same size), every alpha
+  // then scaled by the 16.16 alphaFactor.
+  FastBlur(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height, int32_t radius,
            const std::vector<int32_t>& kernel, int32_t alphaFactor)
       : pixels(pixels),
+        source(source),
         alphaFactor(alphaFactor),
         width(width),
         height(height),
@@ -122,6 +124,9 @@ class FastBlur {
 
  private:
   uint32_t* Row(int32_t row) const { return pixels + static_cast<ptrdiff_t>(row) * width; }
+  const uint32_t* SourceRow(int32_t row) const {
+    return source + static_cast<ptrdiff_t>(row) * width;
+  }
 
   // Output rows of columns [left, left + columns): premultiplied, written back in place.
   void VerticalStrip(int32_t left, int32_t columns) {
@@ -171,12 +176,19 @@ class FastBlur {
     std::swap(previous, next);
     if (j + 1 < height) {
       // The strip's part of each row is a short run a whole row apart from the last, which the
-      // processor's prefetcher does not foresee: the part a few rows on is asked for now.
+      // processor's prefetcher does not foresee: the part of the source row a few rows on is
+      // asked for now, and from another buffer the part of the output row written then.
       if (j + 1 + kPrefetchRows < height) {
-        const uint32_t* ahead = Row(j + 1 + kPrefetchRows) + left;
+        const uint32_t* ahead = SourceRow(j + 1 + kPrefetchRows) + left;
         for (int32_t c = 0; c < columns; c += kPixelsPerLine) __builtin_prefetch(ahead + c);
+        const int32_t written = j + 1 + kPrefetchRows - radius;
+        if (source != pixels && written >= 0) {
+          uint32_t* out = Row(written) + left;
+          for (int32_t c = 0; c < columns; c += kPixelsPerLine) __builtin_prefetch(out + c, 1);
+        }
       }
-      PremultiplyLine(kernels, Row(j + 1) + left, columns, next.data());
+      // A source row is read before any output row that needs it is written.
+      PremultiplyLine(kernels, SourceRow(j + 1) + left, columns, next.data());
     } else {
       std::fill(next.begin(), next.end(), 0);
     }
@@ -214,6 +226,7 @@ class FastBlur {
   }
 
   uint32_t* pixels;
+  const uint32_t* source;
   int32_t alphaFactor;
   int32_t width, height, radius;
   std::vector<int32_t> weights;
@@ -249,10 +262,7 @@ void FastFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t 
   if (radius == 0 && kernel[0] == 65536) {
     return RoundTripPremultiplied(pixels, source, width, height, alphaFactor);
   }
-  // The vertical pass walks down strips of columns; a copy first, one sequential pass, costs
-  // less than reading the strips from the source and writing them to lines not yet cached.
-  if (source != pixels) CopyPicture(pixels, source, width, height);
-  FastBlur(pixels, width, height, radius, kernel, alphaFactor).Run();
+  FastBlur(pixels, source, width, height, radius, kernel, alphaFactor).Run();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 int CWhirlPoolEffect::Init(const AnimationItem& item) {
   frameCount = item.show() ? 10 : 11;
-  // The table only saves time: without it the swirl computes the same angles per frame.
-  if (FastPathsEnabled()) angles.Compute(item.width(), item.height());
+  // The table only saves time: without it the swirl computes the same angles per frame. Its
+  // granules are filled as the frames first need them, so that the first frame comes at once:
+  // coming in, the strongest swirl needs few.
+  if (FastPathsEnabled()) angles.Prepare(item.width(), item.height());
   return 1;
 }
 

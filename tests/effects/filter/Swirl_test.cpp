@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "effects/filter/CWhirlPoolEffect.h"
+#include "effects/filter/SwirlMapping.h"
 #include "raster/FastPath.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
@@ -232,6 +235,38 @@ TEST(Swirl, FastPathsMatchPlainPathWhereTheAnglesAreHuge) {
     for (float t : AnimationStrengths())
       ExpectFastPathsMatchPlain(size.width, size.height, t, &exact);
     EXPECT_GT(exact, 0u) << size.width << " x " << size.height;
+  }
+}
+
+// The table's angles, from the estimate of SwirlAngle.h where its interval decides and from the
+// library's arctangent elsewhere, are the mapping's own in every vector code: on the measured
+// sizes, on powers of two (whose middle row and column hold y = 0 and x = 0) and on widths
+// with every tail of the vector blocks.
+TEST(Swirl, TabulatedAnglesAreTheMappingsOwn) {
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{1920, 1080}, {3840, 2160}, {64, 64}, {2, 2}, {1, 1}, {33, 17}, {7, 5}, {19, 40}};
+  for (const VectorCode& code : kVectorCodes) {
+    const ScopedVectorCode vectors(code);
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << code.name << ", " << size.width << " x " << size.height);
+      SwirlAngles angles;
+      angles.Compute(size.width, size.height);
+      const SwirlFrame frame = MakeSwirlFrame(size.width, size.height, 0.0f);
+      std::vector<float> x(static_cast<size_t>(size.width));
+      NormalisedColumns(frame, x.data());
+      float y = -1.0f;
+      size_t differences = 0;
+      for (int32_t i = 0; i < size.height; ++i) {
+        const float* row = angles.Row(i);
+        for (int32_t j = 0; j < size.width; ++j) {
+          const float expected = SwirlAngle(x[j], y);
+          differences += std::memcmp(&row[j], &expected, sizeof expected) != 0;
+        }
+        y += frame.sy;
+      }
+      EXPECT_EQ(differences, 0u);
+    }
   }
 }
 

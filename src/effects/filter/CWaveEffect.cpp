@@ -3,24 +3,22 @@
 #include <algorithm>
 
 #include "effects/filter/FilterFrames.h"
-#include "platform/Platform.h"
-
-namespace {
-
-constexpr int kWarmUpSteps = 5;
-constexpr uint32_t kWarmUpPauseMs = 5;
-
-}  // namespace
 
 int CWaveEffect::Init(const AnimationItem& item) {
   const int32_t width = item.width(), height = item.height();
   ripple = std::make_unique<RippleState>();
   CreateRipple(*ripple, width, height);
-  AddDrop(std::min(width / 2, height / 2), *ripple, width / 2, height / 2);
-  for (int step = 0; step < kWarmUpSteps; ++step) {
-    StepRipple(*ripple, item.snapshot, item.pixels());
-    platform::SleepMs(kWarmUpPauseMs);
-  }
+  const int32_t radius = std::min(width / 2, height / 2);
+  AddDrop(radius, *ripple, width / 2, height / 2);
+  box = DropBox(*ripple, radius, width / 2, height / 2);
+  // The five warm-up steps. The first draws through the drop, but every pixel it changes the
+  // second draws again (pixel 0 and the last row it leaves alone, as every step does), through
+  // a surface still flat: it only propagates. No pause follows a step: no frame is shown before
+  // the first, and a host waits for that one.
+  PropagateRippleInBox(*ripple, box);
+  RenderFlatRipple(*ripple, item.snapshot, item.pixels());
+  PropagateRippleInBox(*ripple, box);
+  for (int step = 2; step < 5; ++step) StepRippleInBox(*ripple, box, item.snapshot, item.pixels());
   frameCount = 51;
   return 1;
 }
@@ -43,7 +41,7 @@ int CWaveEffect::DrawFrame(AnimationItem& item) {
   }
   // The target is not refreshed first: pixels the ripple leaves alone keep the last frame,
   // already faded, and fade again.
-  if (ripple) StepRipple(*ripple, item.snapshot, item.pixels());
+  if (ripple) StepRippleInBox(*ripple, box, item.snapshot, item.pixels());
   ScalePictureAlpha(item.pixels(), width, height, FrameFactor(item.frame, item.show()));
   return 1;
 }

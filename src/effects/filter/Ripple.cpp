@@ -57,14 +57,28 @@ int AddDrop(int32_t radius, RippleState& state, int32_t x, int32_t y) {
   return 1;
 }
 
+namespace {
+
+// The interior of the map: rows and columns 1 to size - 2.
+RippleBox Interior(const RippleState& state) {
+  return {1, state.height - 1, 1, state.width - 1};
+}
+
+}  // namespace
+
 void PropagateRipplePlain(int32_t shift, RippleState& state, int32_t toggle) {
+  PropagateRippleBoxPlain(shift, state, toggle, Interior(state));
+}
+
+void PropagateRippleBoxPlain(int32_t shift, RippleState& state, int32_t toggle,
+                             const RippleBox& box) {
   if (!HasMaps(state)) return;
   int32_t* drawn = DrawnMap(state, toggle != 0).data();
   const int32_t* newer = DrawnMap(state, toggle == 0).data();
   const ptrdiff_t width = state.width;
   shift = DampingShiftClamped(shift);
-  for (int32_t row = 1; row < state.height - 1; ++row) {
-    for (int32_t column = 1; column < state.width - 1; ++column) {
+  for (int32_t row = box.firstRow; row < box.endRow; ++row) {
+    for (int32_t column = box.firstColumn; column < box.endColumn; ++column) {
       const ptrdiff_t i = row * width + column;
       const uint32_t neighbours = Sum8(newer, i, width);
       drawn[i] = PropagatedHeight(neighbours, drawn[i], shift);
@@ -74,10 +88,17 @@ void PropagateRipplePlain(int32_t shift, RippleState& state, int32_t toggle) {
 
 void RenderRipplePlain(const RippleState& state, const uint32_t* source, uint32_t* target) {
   if (!HasMaps(state)) return;
+  const int64_t width = state.width;
+  RenderRippleRunPlain(state, source, target, 0, width * state.height - width);
+}
+
+void RenderRippleRunPlain(const RippleState& state, const uint32_t* source, uint32_t* target,
+                          int64_t first, int64_t end) {
+  if (!HasMaps(state)) return;
   const int32_t* heights = DrawnHeights(state);
   const int64_t width = state.width;
   const int64_t count = width * state.height;
-  for (int64_t i = 0; i < count - width; ++i) {
+  for (int64_t i = first; i < end; ++i) {
     RenderRipplePixel(heights, i, width, count, source, target);
   }
 }
@@ -104,4 +125,89 @@ void StepRipple(RippleState& state, const uint32_t* source, uint32_t* target) {
   RenderRipple(state, source, target);
   PropagateRipple(state.dampingShift, state, state.toggle);
   state.toggle = 1 - state.toggle;
+}
+
+void PropagateRippleBox(int32_t shift, RippleState& state, int32_t toggle, const RippleBox& box) {
+  if (FastPathsEnabled()) {
+    PropagateRippleBoxFast(shift, state, toggle, box);
+  } else {
+    PropagateRippleBoxPlain(shift, state, toggle, box);
+  }
+}
+
+void RenderRippleRun(const RippleState& state, const uint32_t* source, uint32_t* target,
+                     int64_t first, int64_t end) {
+  if (FastPathsEnabled()) {
+    RenderRippleRunFast(state, source, target, first, end);
+  } else {
+    RenderRippleRunPlain(state, source, target, first, end);
+  }
+}
+
+RippleBox DropBox(const RippleState& state, int32_t radius, int32_t x, int32_t y) {
+  if (radius <= 0 || !HasMaps(state)) return {0, 0, 0, 0};
+  const int64_t r = radius;
+  // AddDrop's offsets -r .. r - 1, clipped to the interior.
+  const auto clip = [](int64_t value, int64_t low, int64_t high) {
+    return static_cast<int32_t>(std::min(std::max(value, low), high));
+  };
+  const int64_t rowsEnd = state.height - 1, columnsEnd = state.width - 1;
+  RippleBox box{clip(y - r, 1, rowsEnd), clip(y + r, 1, rowsEnd), clip(x - r, 1, columnsEnd),
+                clip(x + r, 1, columnsEnd)};
+  if (box.firstRow >= box.endRow || box.firstColumn >= box.endColumn) return {0, 0, 0, 0};
+  return box;
+}
+
+namespace {
+
+bool Empty(const RippleBox& box) {
+  return box.firstRow >= box.endRow || box.firstColumn >= box.endColumn;
+}
+
+// Source pixels copied unshaded, as a flat surface draws them: pixel 0 never is.
+void CopyFlat(const uint32_t* source, uint32_t* target, int64_t first, int64_t end) {
+  if (first < 1) first = 1;
+  if (end > first) std::copy(source + first, source + end, target + first);
+}
+
+}  // namespace
+
+void RenderFlatRipple(const RippleState& state, const uint32_t* source, uint32_t* target) {
+  if (!HasMaps(state)) return;
+  const int64_t width = state.width;
+  CopyFlat(source, target, 0, width * state.height - width);
+}
+
+void PropagateRippleInBox(RippleState& state, RippleBox& box) {
+  if (!Empty(box)) {
+    // An entry next to the box may take a height from it; one further away sees only zeros.
+    box = {std::max(box.firstRow - 1, 1), std::min(box.endRow + 1, state.height - 1),
+           std::max(box.firstColumn - 1, 1), std::min(box.endColumn + 1, state.width - 1)};
+    PropagateRippleBox(state.dampingShift, state, state.toggle, box);
+  }
+  state.toggle = 1 - state.toggle;
+}
+
+void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target) {
+  if (!HasMaps(state)) {
+    StepRipple(state, source, target);
+    return;
+  }
+  const int64_t width = state.width, rows = state.height - 1;  // rows drawn
+  // Pixel (row, column) reads the entries at (row, column), (row, column + 1) and
+  // (row + 1, column) (for the last column, column 0 of the next row: a border entry, 0): it
+  // sees a height only in rows firstRow - 1 to endRow - 1 and columns firstColumn - 1 to
+  // endColumn - 1.
+  const int64_t firstRow = Empty(box) ? 0 : std::max<int64_t>(box.firstRow - 1, 0);
+  const int64_t endRow = Empty(box) ? 0 : std::min<int64_t>(box.endRow, rows);
+  const int64_t firstColumn = box.firstColumn - 1, endColumn = box.endColumn;
+  CopyFlat(source, target, 0, firstRow * width);
+  for (int64_t row = firstRow; row < endRow; ++row) {
+    const int64_t start = row * width;
+    CopyFlat(source, target, start, start + firstColumn);
+    RenderRippleRun(state, source, target, start + firstColumn, start + endColumn);
+    CopyFlat(source, target, start + endColumn, start + width);
+  }
+  CopyFlat(source, target, std::max(endRow, firstRow) * width, rows * width);
+  PropagateRippleInBox(state, box);
 }

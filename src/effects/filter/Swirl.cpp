@@ -104,7 +104,9 @@ int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_
 
 void ClearAndSwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                           float t, const SwirlAngles* angles) {
-  if (FastPathsEnabled()) {
+  if (FastPathsEnabled() && t == 0) {
+    ClearAndSwirlIdentity(target, source, width, height);
+  } else if (FastPathsEnabled()) {
     SwirlFastOptions options;
     options.clearTarget = true;
     SwirlPictureFastOn(FastestSwirlPath(), target, source, width, height, t, angles, options);

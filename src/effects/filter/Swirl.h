@@ -58,6 +58,10 @@ int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_
 void ClearAndSwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                           float t, const SwirlAngles* angles);
 
+// ClearAndSwirlPicture at strength 0 on the fast path: the mapping is then the identity within
+// a bound that decides nearly every pixel without its angle (SwirlIdentity.cpp).
+void ClearAndSwirlIdentity(uint32_t* target, const uint32_t* source, int32_t width, int32_t height);
+
 // The plain and the fast implementation, for tests; SwirlPicture picks one by
 // FastPathsEnabled().
 void SwirlPicturePlain(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "effects/filter/CWhirlPoolEffect.h"
@@ -267,6 +268,26 @@ TEST(Swirl, TabulatedAnglesAreTheMappingsOwn) {
       }
       EXPECT_EQ(differences, 0u);
     }
+  }
+}
+
+// At strength 0 the frame decides nearly every pixel from a bound on the identity, without its
+// angle, and gives the plain frame: on the measured sizes, on powers of two (whose centre pixel
+// has no source), on thin pictures and on every width up to 67.
+TEST(Swirl, IdentityFrameIsThePlainFrame) {
+  std::vector<std::pair<int32_t, int32_t>> sizes = {
+      {1920, 1080}, {3840, 2160}, {64, 64}, {2, 2}, {1, 1}, {1, 9}, {9, 1}, {256, 32}};
+  for (int32_t width = 1; width <= 67; ++width) sizes.push_back({width, 13});
+  for (const auto& size : sizes) {
+    const int32_t width = size.first, height = size.second;
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    const Picture source = VariedPicture(width, height);
+    GuardedBuffer plain(source.size()), identity(source.size());
+    SwirlPicturePlain(plain.data(), source.data(), width, height, 0.0f);
+    std::fill(identity.data(), identity.data() + source.size(), 0xDEADBEEFu);
+    ClearAndSwirlIdentity(identity.data(), source.data(), width, height);
+    ASSERT_EQ(FirstDifference(identity.Contents(), plain.Contents(), width), "");
+    ASSERT_TRUE(identity.GuardsIntact());
   }
 }
 

@@ -22,6 +22,12 @@ int CWhirlPoolEffect::DrawFrame(AnimationItem& item) {
   if (item.show() || item.frame <= 10) {
     ClearAndSwirlPicture(item.pixels(), item.snapshot, width, height,
                          StrengthOf(item.frame, item.show()), &angles);
+    // Going out, the weakest swirl of the second frame needs every angle; the first, of
+    // strength 0, needs none and is quick: it fills half of them, so that the two share the
+    // work.
+    if (!item.show() && item.frame == 1 && angles.Fits(width, height)) {
+      angles.FillRows(0, height / 2);
+    }
   } else {
     ClearPicture(item.pixels(), width, height);
   }

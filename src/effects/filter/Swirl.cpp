@@ -43,13 +43,19 @@ void SwirlAngles::Prepare(int32_t newWidth, int32_t newHeight) {
 
 void SwirlAngles::Compute(int32_t newWidth, int32_t newHeight) {
   Prepare(newWidth, newHeight);
+  FillRows(0, height);
+}
+
+void SwirlAngles::FillRows(int32_t firstRow, int32_t endRow) const {
   if (!angles) return;
   const SwirlFrame frame = MakeSwirlFrame(width, height, 0.0f);
   std::vector<float> x(static_cast<size_t>(width));
   NormalisedColumns(frame, x.data());
   float y = -1.0f;
-  for (int32_t i = 0; i < height; ++i) {
-    for (int32_t granule = 0; granule < granules; ++granule) Fill(i, granule, y, x.data());
+  for (int32_t i = 0; i < std::min(endRow, height); ++i) {
+    if (i >= firstRow) {
+      for (int32_t granule = 0; granule < granules; ++granule) Fill(i, granule, y, x.data());
+    }
     y += frame.sy;
   }
 }

@@ -33,6 +33,8 @@ class SwirlAngles {
   // Fills the row's granule (columns granule x kGranule on, up to the row's end) unless it is
   // filled: y is the row's normalised ordinate, x the abscissae of every column.
   void Fill(int32_t row, int32_t granule, float y, const float* x) const;
+  // Fills every granule of rows [firstRow, endRow) not yet filled.
+  void FillRows(int32_t firstRow, int32_t endRow) const;
   int32_t GranulesPerRow() const { return granules; }
 
  private:

@@ -51,22 +51,39 @@ void ClearAndSwirlIdentity(uint32_t* target, const uint32_t* source, int32_t wid
   NormalisedColumns(frame, x.data());
   std::vector<int32_t> columns(static_cast<size_t>(width));
   for (int32_t j = 0; j < width; ++j) columns[j] = IdentityPixel(x[j], frame.cx, width);
+  // Runs of columns decided inside whose sources follow each other: copied at once.
+  struct Run {
+    int32_t first, end, sourceColumn;
+  };
+  std::vector<Run> runs;
+  for (int32_t j = 0; j < width;) {
+    int32_t end = j + 1;
+    if (columns[j] >= 0) {
+      while (end < width && columns[end] == columns[j] + (end - j)) ++end;
+    }
+    runs.push_back({j, end, columns[j]});
+    j = end;
+  }
   float y = -1.0f;
   for (int32_t i = 0; i < height; ++i) {
     uint32_t* line = target + static_cast<size_t>(i) * width;
     const int32_t row = IdentityPixel(y, frame.cy, height);
     if (row == kOutside) {
       std::fill(line, line + width, 0u);
-    } else {
-      const uint32_t* sourceRow = row >= 0 ? source + static_cast<size_t>(row) * width : nullptr;
-      for (int32_t j = 0; j < width; ++j) {
-        const int32_t column = columns[j];
-        size_t index;
-        if (column == kOutside) {
-          line[j] = 0;
-        } else if (row >= 0 && column >= 0 && (x[j] != 0 || y != 0)) {
-          line[j] = sourceRow[column];
-        } else {
+      y += frame.sy;
+      continue;
+    }
+    for (const Run& run : runs) {
+      const int32_t column = run.sourceColumn;
+      if (column == kOutside) {
+        line[run.first] = 0;
+      } else if (row >= 0 && column >= 0 &&
+                 (y != 0 || !(x[run.first] <= 0 && x[run.end - 1] >= 0))) {
+        const uint32_t* from = source + static_cast<size_t>(row) * width + column;
+        std::copy(from, from + (run.end - run.first), line + run.first);
+      } else {
+        for (int32_t j = run.first; j < run.end; ++j) {
+          size_t index;
           line[j] = MappedSource(frame, x[j], y, &index) ? source[index] : 0;
         }
       }

@@ -109,9 +109,9 @@ bool SwirlSourceIndex(const SwirlFastFrame& fast, const SwirlRowEstimate& row, f
 }
 
 void SwirlPixelsScalar(const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x,
-                       const float* angle, int32_t first, const uint32_t* source, uint32_t* line,
-                       SwirlCounts& counts) {
-  for (int32_t j = first; j < fast.frame.width; ++j) {
+                       const float* angle, int32_t first, int32_t end, const uint32_t* source,
+                       uint32_t* line, SwirlCounts& counts) {
+  for (int32_t j = first; j < end; ++j) {
     size_t index;
     if (SwirlSourceIndex(fast, row, x[j], angle[j], &index, counts)) {
       line[j] = source[index];
@@ -148,10 +148,11 @@ class SwirlLanes {
       : fast(fast), source(source), lanes(kernels.lanes), kernels(kernels) {}
   ~SwirlLanes() { Copy(copies[1 - current]); }
 
-  // Maps one row; returns the first column left for the scalar code.
+  // Maps the first count pixels of a row (x, angle and line from the first); returns the number
+  // mapped, the rest left for the scalar code.
   int32_t Row(const SwirlRowEstimate& row, const float* x, const float* angle, uint32_t* line,
-              SwirlCounts& counts) {
-    const size_t blocks = static_cast<size_t>(fast.frame.width) / lanes;
+              int32_t count, SwirlCounts& counts) {
+    const size_t blocks = static_cast<size_t>(count) / lanes;
     for (size_t first = 0; first < blocks; first += kSwirlChunkBlocks) {
       const size_t j = first * lanes;
       SwirlCopies& next = copies[current];
@@ -219,6 +220,7 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
     const bool tabulated = angles && angles->Fits(width, height);
     std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
     const int32_t granules = (width + SwirlAngles::kGranule - 1) / SwirlAngles::kGranule;
+    std::vector<uint8_t> live(static_cast<size_t>(granules));
 #if defined(UIANIM_RASTER_SSE2)
     // The vector code forms 32-bit pixel indices.
     std::unique_ptr<SwirlLanes> lanes;
@@ -227,14 +229,14 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
     float y = -1.0f;
     for (int32_t i = 0; i < height; ++i) {
       // The angles of the granules where some pixel may have a source; the others are never
-      // read.
+      // read, and their pixels have no source.
       const double yy = static_cast<double>(y) * y;
       for (int32_t granule = 0; granule < granules; ++granule) {
         const int32_t first = granule * SwirlAngles::kGranule;
         const int32_t end = std::min(width, first + SwirlAngles::kGranule);
-        if (!MayReach(fast, yy, x[static_cast<size_t>(first)], x[static_cast<size_t>(end - 1)])) {
-          continue;
-        }
+        live[static_cast<size_t>(granule)] =
+            MayReach(fast, yy, x[static_cast<size_t>(first)], x[static_cast<size_t>(end - 1)]);
+        if (!live[static_cast<size_t>(granule)]) continue;
         if (tabulated) {
           angles->Fill(i, granule, y, x.data());
         } else {
@@ -244,11 +246,27 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
       const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
       const SwirlRowEstimate row = MakeSwirlRowEstimate(fast.frame, y);
       uint32_t* line = target + static_cast<size_t>(i) * width;
-      int32_t first = 0;
+      // Runs of granules alike: those within reach mapped, the others cleared or left alone.
+      for (int32_t granule = 0; granule < granules;) {
+        const bool reaches = live[static_cast<size_t>(granule)];
+        int32_t next = granule + 1;
+        while (next < granules && live[static_cast<size_t>(next)] == reaches) ++next;
+        const int32_t first = granule * SwirlAngles::kGranule;
+        const int32_t end = std::min(width, next * SwirlAngles::kGranule);
+        granule = next;
+        if (!reaches) {
+          if (fast.clear) std::fill(line + first, line + end, 0u);
+          continue;
+        }
+        int32_t done = first;
 #if defined(UIANIM_RASTER_SSE2)
-      if (lanes) first = lanes->Row(row, x.data(), angle, line, counts);
+        if (lanes) {
+          done +=
+              lanes->Row(row, x.data() + first, angle + first, line + first, end - first, counts);
+        }
 #endif
-      SwirlPixelsScalar(fast, row, x.data(), angle, first, source, line, counts);
+        SwirlPixelsScalar(fast, row, x.data(), angle, done, end, source, line, counts);
+      }
       y += fast.frame.sy;
     }
   }

@@ -2,14 +2,17 @@
 # The arm64 Linux build, cross-compiled with Debian's g++-aarch64-linux-gnu in a clean
 # build/arm64 (cmake/linux-aarch64.cmake): the library, its unit tests and the frame timer's
 # smoke run, all run by ctest under qemu-user-static; the export, SONAME and libm checks with
-# the cross nm and objdump; and its frames compared with those of the native 64-bit library
-# (built in build/frame-reference). arm64 has no fast path of its own: the plain loops draw.
+# the cross nm and objdump, and that of the NEON objects (their names, no fused multiply-add);
+# and its frames compared with those of the native 64-bit library (built in
+# build/frame-reference). The vector kernels run as NEON code here, and the unit
+# tests compare them with the plain paths and the lane layer's NEON operations with their
+# lane-by-lane definitions (speed under emulation means nothing, and is not measured).
 # Needs Debian's g++-aarch64-linux-gnu, qemu-user-static, cmake, ninja-build and googletest
 # (its sources).
 #
 # The whole suite runs: under qemu it takes about 4.5 minutes of two cores (the build about
 # 1.5 more). On a slower machine UIANIM_ARM64_GTEST_FILTER can leave out the longest sweeps that
-# compare the x86 vector code with the plain code, which in this build are both the plain code:
+# compare the fast paths with the plain code (which loses the NEON kernels' identity tests):
 #   UIANIM_ARM64_GTEST_FILTER='-*.FastPaths*:WarpClass/*.FastFrames*' scripts/test-arm64.sh
 set -euo pipefail
 

@@ -24,7 +24,10 @@ foreach(object IN LISTS OBJECTS)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
   endif()
-  if(code MATCHES "vfn?m(add|sub)[a-z0-9]*")
-    message(SEND_ERROR "${object}: a fused multiply-add (${CMAKE_MATCH_0})")
+  # x86's vfmadd..., vfnmsub...; 64-bit Arm's fmla, fmls (and their widening forms), fmadd,
+  # fnmsub and the like.
+  if(code MATCHES "vfn?m(add|sub)[a-z0-9]*" OR code MATCHES "[ \t](fn?m(add|sub)|fml[as]l?2?)[ \t]")
+    string(STRIP "${CMAKE_MATCH_0}" instruction)
+    message(SEND_ERROR "${object}: a fused multiply-add (${instruction})")
   endif()
 endforeach()

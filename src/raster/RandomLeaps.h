@@ -13,9 +13,10 @@ struct RandomLeap {
   constexpr uint32_t Of(uint32_t state) const { return state * multiplier + increment; }
 };
 
-// of[n] is the step taken n times, for n from 0 to kMostSteps.
+// of[n] is the step taken n times, for n from 0 to kMostSteps: as far as four vectors of
+// sixteen lanes leap.
 struct RandomLeaps {
-  static constexpr uint32_t kMostSteps = 32;
+  static constexpr uint32_t kMostSteps = 64;
   RandomLeap of[kMostSteps + 1];
 };
 

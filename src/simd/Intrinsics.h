@@ -1,4 +1,5 @@
-// The x86 intrinsics, for the few lane operations and fast paths that name an instruction.
+// The x86 intrinsics, and NEON's on 64-bit Arm, for the few lane operations and fast paths that
+// name an instruction.
 // GCC 12's AVX-512 headers fill unused lanes from a deliberately uninitialised value and then
 // warn about it, at their own lines, wherever those intrinsics are inlined; the warnings are off
 // for the headers' lines only.
@@ -15,6 +16,8 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#elif defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 #endif  // UIANIM_SIMD_INTRINSICS_H

@@ -2,11 +2,12 @@
 //
 // Vec<N, T> holds N lanes of T (N a power of two) in a GCC/Clang vector extension: lane i sits
 // at byte i x sizeof(T) in memory, at every level, so a value means the same whether a file is
-// compiled for SSE2, AVX2 or AVX-512. Arithmetic, bitwise operations, shifts by a scalar and
-// comparisons are the ordinary operators, applied lane by lane with C++'s rules for T (integers
-// wrap); comparisons give a mask, a vector of signed integers of T's size, all ones where true.
-// The operations below that no operator spells are defined lane by lane first, and dropped to
-// an instruction of the target where one does exactly that.
+// compiled for SSE2, AVX2 or AVX-512 on x86, or for NEON on 64-bit Arm. Arithmetic, bitwise
+// operations, shifts by a scalar and comparisons are the ordinary operators, applied lane by
+// lane with C++'s rules for T (integers wrap); comparisons give a mask, a vector of signed
+// integers of T's size, all ones where true. The operations below that no operator spells are
+// defined lane by lane first, and dropped to an instruction of the target where one does
+// exactly that (on NEON, for 16-byte vectors; a level without one keeps the definition).
 //
 // A file of kernels includes this header and is compiled once per level (CMakeLists.txt,
 // uianim_add_level_objects), its predefined macros telling this header the level. All that the
@@ -36,9 +37,15 @@
 
 // The level this file is compiled for. UIANIM_LANES_PLAIN forces the lane-by-lane definitions
 // (the tests compare every level with them).
-#if defined(UIANIM_LANES_PLAIN) || !defined(__SSE2__)
+#if defined(UIANIM_LANES_PLAIN) || !(defined(__SSE2__) || defined(__AARCH64EL__))
 #define UIANIM_LANES_LEVEL Plain
 #define UIANIM_LANES_NAMESPACE plain
+#elif defined(__AARCH64EL__)
+// NEON, which every 64-bit Arm processor has (little-endian only: there the lanes of NEON's
+// registers sit in memory as the lanes of the vectors here do).
+#define UIANIM_LANES_NEON 1
+#define UIANIM_LANES_LEVEL Neon
+#define UIANIM_LANES_NAMESPACE neon
 #elif defined(UIANIM_LANES_WIDE_AVX2)
 // The AVX-512 level of the test build UIANIM_WIDE_LANES_ON_AVX2: AVX2 instructions at the
 // AVX-512 width, the operations without an AVX2 instruction at that width lane by lane.
@@ -86,8 +93,8 @@ constexpr int kVectorBytes = 16;
 template <typename T>
 constexpr int kLanes = kVectorBytes / static_cast<int>(sizeof(T));
 
-// True where ShuffleBytes is one instruction (AVX2 and up; SSE2 has none).
-#if defined(UIANIM_LANES_AVX2)
+// True where ShuffleBytes is one instruction (AVX2 and up, and NEON; SSE2 has none).
+#if defined(UIANIM_LANES_AVX2) || defined(UIANIM_LANES_NEON)
 constexpr bool kHasByteShuffle = true;
 #else
 constexpr bool kHasByteShuffle = false;
@@ -278,6 +285,14 @@ UIANIM_SIMD_INLINE Vec<N, T> Abs(Vec<N, T> a) {
     if constexpr (N == 4) return reinterpret_cast<Result>(_mm_abs_epi32((__m128i)a.v));
 #endif
   }
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (sizeof(a) == 16) {
+    if constexpr (sizeof(T) == 1) return reinterpret_cast<Result>(vabsq_s8((int8x16_t)a.v));
+    if constexpr (sizeof(T) == 2) return reinterpret_cast<Result>(vabsq_s16((int16x8_t)a.v));
+    if constexpr (sizeof(T) == 4) return reinterpret_cast<Result>(vabsq_s32((int32x4_t)a.v));
+    if constexpr (sizeof(T) == 8) return reinterpret_cast<Result>(vabsq_s64((int64x2_t)a.v));
+  }
+#endif
   // Negated in unsigned lanes, where the most negative value wraps to itself.
   using Unsigned = typename Vec<N, std::make_unsigned_t<T>>::Native;
   const Unsigned negated = Unsigned{} - reinterpret_cast<Unsigned>(a.v);
@@ -298,6 +313,9 @@ UIANIM_SIMD_INLINE bool AnyTrue(Vec<N, T> mask) {
 #endif
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (sizeof(mask) == 16) return _mm_movemask_epi8((__m128i)mask.v) != 0;
+#endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (sizeof(mask) == 16) return vmaxvq_u32((uint32x4_t)mask.v) != 0;
 #endif
   for (int i = 0; i < N; ++i) {
     if (mask.v[i]) return true;
@@ -327,6 +345,12 @@ UIANIM_SIMD_INLINE Vec<N, uint8_t> Saturate(Vec<N, uint8_t> a, Vec<N, uint8_t> b
     return reinterpret_cast<Result>(kAdd ? _mm_adds_epu8(x, y) : _mm_subs_epu8(x, y));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 16) {
+    const uint8x16_t x = (uint8x16_t)a.v, y = (uint8x16_t)b.v;
+    return reinterpret_cast<Result>(kAdd ? vqaddq_u8(x, y) : vqsubq_u8(x, y));
+  }
+#endif
   if constexpr (kAdd) {
     const Result sum = a.v + b.v;
     return sum < a.v ? sum | 0xFF : sum;
@@ -354,6 +378,16 @@ UIANIM_SIMD_INLINE Vec<N, int32_t> ToInt(Vec<N, float> a) {
   if constexpr (N == 4) {
     const __m128 x = (__m128)a.v;
     return reinterpret_cast<Result>(kTruncate ? _mm_cvttps_epi32(x) : _mm_cvtps_epi32(x));
+  }
+#endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4) {
+    // NEON's conversions saturate, and give 0 for NaN: below -2^31 that is already
+    // -2147483648, and NaN and the lanes from 2^31 up, where they differ, take it here.
+    const float32x4_t x = (float32x4_t)a.v;
+    const int32x4_t converted = kTruncate ? vcvtq_s32_f32(x) : vcvtnq_s32_f32(x);
+    return reinterpret_cast<Result>(
+        vbslq_s32(vcltq_f32(x, vdupq_n_f32(0x1p31f)), converted, vdupq_n_s32(::kInvalidInt)));
   }
 #endif
   Vec<N, int32_t> result;
@@ -396,6 +430,9 @@ UIANIM_SIMD_INLINE Vec<N, float> Sqrt(Vec<N, float> a) {
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 4) return reinterpret_cast<Result>(_mm_sqrt_ps((__m128)a.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4) return reinterpret_cast<Result>(vsqrtq_f32((float32x4_t)a.v));
+#endif
   Vec<N, float> result;
   for (int i = 0; i < N; ++i) result.v[i] = __builtin_sqrtf(a.v[i]);
   return result;
@@ -424,6 +461,10 @@ UIANIM_SIMD_INLINE Vec<N / 2, double> LowToDouble(Vec<N, float> a) {
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 4) return reinterpret_cast<Result>(_mm_cvtps_pd((__m128)a.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(vcvt_f64_f32(vget_low_f32((float32x4_t)a.v)));
+#endif
   Vec<N / 2, double> result;
   for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[i];
   return result;
@@ -444,6 +485,9 @@ UIANIM_SIMD_INLINE Vec<N / 2, double> HighToDouble(Vec<N, float> a) {
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 4)
     return reinterpret_cast<Result>(_mm_cvtps_pd(_mm_movehl_ps((__m128)a.v, (__m128)a.v)));
+#endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4) return reinterpret_cast<Result>(vcvt_high_f64_f32((float32x4_t)a.v));
 #endif
   Vec<N / 2, double> result;
   for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[N / 2 + i];
@@ -471,6 +515,12 @@ UIANIM_SIMD_INLINE Vec<2 * M, float> ToFloats(Vec<M, double> low, Vec<M, double>
         _mm_movelh_ps(_mm_cvtpd_ps((__m128d)low.v), _mm_cvtpd_ps((__m128d)high.v)));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (M == 2) {
+    return reinterpret_cast<Result>(
+        vcvt_high_f32_f64(vcvt_f32_f64((float64x2_t)low.v), (float64x2_t)high.v));
+  }
+#endif
   Vec<2 * M, float> result;
   for (int i = 0; i < M; ++i) result.v[i] = static_cast<float>(low.v[i]);
   for (int i = 0; i < M; ++i) result.v[M + i] = static_cast<float>(high.v[i]);
@@ -488,6 +538,13 @@ UIANIM_SIMD_INLINE unsigned BitMask(Vec<N, int32_t> mask) {
 #endif
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 4) return static_cast<unsigned>(_mm_movemask_ps((__m128)mask.v));
+#endif
+#if defined(UIANIM_LANES_NEON)
+  // NEON has no movemask: each set lane keeps its own bit, and the lanes are summed.
+  if constexpr (N == 4) {
+    const uint32x4_t lanes = (uint32x4_t)mask.v, bits = {1, 2, 4, 8};
+    return vaddvq_u32(vandq_u32(vtstq_u32(lanes, lanes), bits));
+  }
 #endif
   unsigned bits = 0;
   for (int i = 0; i < N; ++i) bits |= (mask.v[i] ? 1u : 0u) << i;
@@ -555,6 +612,14 @@ UIANIM_SIMD_INLINE Vec<N / 2, int32_t> MulAddPairs(Vec<N, int16_t> a, Vec<N, int
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 8) return reinterpret_cast<Result>(_mm_madd_epi16((__m128i)a.v, (__m128i)b.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  // The products in 32 bits, then the sums of neighbouring lanes (wrapping).
+  if constexpr (N == 8) {
+    const int16x8_t x = (int16x8_t)a.v, y = (int16x8_t)b.v;
+    return reinterpret_cast<Result>(
+        vpaddq_s32(vmull_s16(vget_low_s16(x), vget_low_s16(y)), vmull_high_s16(x, y)));
+  }
+#endif
   Vec<N / 2, int32_t> result;
   for (int i = 0; i < N / 2; ++i) {
     const int64_t sum = int64_t{a.v[2 * i]} * b.v[2 * i] + int64_t{a.v[2 * i + 1]} * b.v[2 * i + 1];
@@ -593,6 +658,13 @@ UIANIM_SIMD_INLINE Vec<4 * N, uint8_t> PackToBytes(Vec<N, int32_t> a, Vec<N, int
                                                      _mm_packs_epi32((__m128i)c.v, (__m128i)d.v)));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4) {
+    const int16x8_t ab = vqmovn_high_s32(vqmovn_s32((int32x4_t)a.v), (int32x4_t)b.v),
+                    cd = vqmovn_high_s32(vqmovn_s32((int32x4_t)c.v), (int32x4_t)d.v);
+    return reinterpret_cast<Result>(vqmovun_high_s16(vqmovun_s16(ab), cd));
+  }
+#endif
   Vec<4 * N, uint8_t> result;
   const Vec<N, int32_t> parts[4] = {a, b, c, d};
   for (int i = 0; i < 4 * N; ++i) {
@@ -619,6 +691,13 @@ UIANIM_SIMD_INLINE void StoreWidened(Vec<N, uint8_t> a, uint16_t* to) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8((__m128i)a.v, zero));
     return _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
                             _mm_unpackhi_epi8((__m128i)a.v, zero));
+  }
+#endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 16) {
+    const uint8x16_t x = (uint8x16_t)a.v;
+    vst1q_u16(to, vmovl_u8(vget_low_u8(x)));
+    return vst1q_u16(to + 8, vmovl_high_u8(x));
   }
 #endif
   for (int i = 0; i < N; ++i) to[i] = a.v[i];
@@ -671,6 +750,12 @@ UIANIM_SIMD_INLINE Vec<N, T> Slide(Vec<N, T> low, Vec<N, T> high) {
                             static_cast<int>(k * sizeof(T) / 4)));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N * sizeof(T) == 16) {
+    return reinterpret_cast<typename Vec<N, T>::Native>(
+        vextq_u8((uint8x16_t)low.v, (uint8x16_t)high.v, static_cast<int>(k * sizeof(T))));
+  }
+#endif
   return detail::Slide<k>(low, high, std::make_integer_sequence<int, N>{});
 }
 
@@ -691,6 +776,13 @@ UIANIM_SIMD_INLINE Vec<N, uint8_t> ShuffleBytes(Vec<N, uint8_t> bytes, Vec<N, ui
   }
   if constexpr (N == 16) {
     return reinterpret_cast<Result>(_mm_shuffle_epi8((__m128i)bytes.v, (__m128i)index.v));
+  }
+#endif
+#if defined(UIANIM_LANES_NEON)
+  // NEON's table lookup gives 0 for every index from 16 up: bits 4 to 6 are cleared first.
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(
+        vqtbl1q_u8((uint8x16_t)bytes.v, vandq_u8((uint8x16_t)index.v, vdupq_n_u8(0x8F))));
   }
 #endif
   Vec<N, uint8_t> result;
@@ -740,6 +832,14 @@ UIANIM_SIMD_INLINE Vec<N, T> PermuteTwo(Vec<N, T> low, Vec<N, T> high, Vec<N, in
         _mm256_blendv_ps(fromLow, fromHigh, _mm256_castsi256_ps((__m256i)index.v)));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  // A lookup in the 32 bytes of low and high: lane i takes bytes 4d .. 4d + 3.
+  if constexpr (N == 4) {
+    const uint32x4_t d = (uint32x4_t)index.v & 7u;
+    const uint8x16x2_t table = {{(uint8x16_t)low.v, (uint8x16_t)high.v}};
+    return reinterpret_cast<Result>(vqtbl2q_u8(table, (uint8x16_t)(d * 0x04040404u + 0x03020100u)));
+  }
+#endif
   Vec<N, T> result;
   for (int i = 0; i < N; ++i) {
     const int32_t d = index.v[i] & 0x7FFFFFFF;
@@ -756,6 +856,131 @@ UIANIM_SIMD_INLINE Vec<N, T> InterleaveLow(Vec<N, T> a, Vec<N, T> b) {
 template <int N, typename T>
 UIANIM_SIMD_INLINE Vec<N, T> InterleaveHigh(Vec<N, T> a, Vec<N, T> b) {
   return detail::Interleave<N / 2>(a, b, std::make_integer_sequence<int, N>{});
+}
+
+// Operations of the dissolve's marks and pair draws (raster/MarkBitsKernels.cpp).
+
+// Bit i set where byte lane i of the mask is, for up to 64 lanes.
+template <int N>
+UIANIM_SIMD_INLINE uint64_t BitMask(Vec<N, int8_t> mask) {
+  static_assert(N <= 64, "one bit a lane in 64 bits");
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 64) return _mm512_movepi8_mask((__m512i)mask.v);
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 32) return static_cast<uint32_t>(_mm256_movemask_epi8((__m256i)mask.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 16) return static_cast<uint32_t>(_mm_movemask_epi8((__m128i)mask.v));
+#endif
+  uint64_t bits = 0;
+  for (int i = 0; i < N; ++i) bits |= (mask.v[i] ? uint64_t{1} : uint64_t{0}) << i;
+  return bits;
+}
+
+// The lanes of a, then those of b, each clamped to [-32768, 32767].
+template <int N>
+UIANIM_SIMD_INLINE Vec<2 * N, int16_t> PackToShorts(Vec<N, int32_t> a, Vec<N, int32_t> b) {
+  [[maybe_unused]] typedef typename Vec<2 * N, int16_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    // The pack works within 128-bit blocks: block k holds lanes 4k .. 4k + 3 of a, then of b.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    return reinterpret_cast<Result>(
+        _mm512_permutexvar_epi64(order, _mm512_packs_epi32((__m512i)a.v, (__m512i)b.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    return reinterpret_cast<Result>(_mm256_permute4x64_epi64(
+        _mm256_packs_epi32((__m256i)a.v, (__m256i)b.v), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(_mm_packs_epi32((__m128i)a.v, (__m128i)b.v));
+#endif
+  Vec<2 * N, int16_t> result;
+  for (int i = 0; i < 2 * N; ++i) {
+    const int32_t lane = i < N ? a.v[i] : b.v[i - N];
+    result.v[i] = static_cast<int16_t>(lane < -32768 ? -32768 : lane > 32767 ? 32767 : lane);
+  }
+  return result;
+}
+
+// ---- Integer lanes through doubles (the noise kernels' double form).
+
+// The lower and the upper half of int32 lanes as doubles (exact).
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> LowToDouble(Vec<N, int32_t> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm512_cvtepi32_pd(_mm512_castsi512_si256((__m512i)a.v)));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtepi32_pd(_mm256_castsi256_si128((__m256i)a.v)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) return reinterpret_cast<Result>(_mm_cvtepi32_pd((__m128i)a.v));
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[i];
+  return result;
+}
+template <int N>
+UIANIM_SIMD_INLINE Vec<N / 2, double> HighToDouble(Vec<N, int32_t> a) {
+  [[maybe_unused]] typedef typename Vec<N / 2, double>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    return reinterpret_cast<Result>(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64((__m512i)a.v, 1)));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm256_cvtepi32_pd(_mm256_extracti128_si256((__m256i)a.v, 1)));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 4) {
+    return reinterpret_cast<Result>(
+        _mm_cvtepi32_pd(_mm_shuffle_epi32((__m128i)a.v, _MM_SHUFFLE(1, 0, 3, 2))));
+  }
+#endif
+  Vec<N / 2, double> result;
+  for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[N / 2 + i];
+  return result;
+}
+
+// Two vectors of doubles as one of int32, low's lanes first, each truncated toward zero; NaN
+// and values outside the int32 range give -2147483648 (TruncToInt of raster/Convert.h), as the
+// processor's conversion does.
+template <int M>
+UIANIM_SIMD_INLINE Vec<2 * M, int32_t> TruncToInts(Vec<M, double> low, Vec<M, double> high) {
+  [[maybe_unused]] typedef typename Vec<2 * M, int32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (M == 8) {
+    return reinterpret_cast<Result>(
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32((__m512d)low.v)),
+                           _mm512_cvttpd_epi32((__m512d)high.v), 1));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (M == 4) {
+    return reinterpret_cast<Result>(_mm256_setr_m128i(_mm256_cvttpd_epi32((__m256d)low.v),
+                                                      _mm256_cvttpd_epi32((__m256d)high.v)));
+  }
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (M == 2) {
+    return reinterpret_cast<Result>(
+        _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)low.v), _mm_cvttpd_epi32((__m128d)high.v)));
+  }
+#endif
+  Vec<2 * M, int32_t> result;
+  for (int i = 0; i < M; ++i) result.v[i] = ::TruncToInt(low.v[i]);
+  for (int i = 0; i < M; ++i) result.v[M + i] = ::TruncToInt(high.v[i]);
+  return result;
 }
 
 }  // namespace UIANIM_LANES_NAMESPACE

@@ -135,6 +135,29 @@ struct Ops {
                  out + i * n);
     }
   }
+  static void ByteBitMask(const uint8_t* in, uint64_t* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint8_t>)
+      out[i / kN<uint8_t>] = BitMask(V<uint8_t>::Load(in + i) != 0);
+  }
+  static void PackToShorts(const int32_t* in, int16_t* out, size_t count) {
+    constexpr size_t n = kN<int32_t>;
+    for (size_t i = 0; i < count; i += 2 * n)
+      simd::PackToShorts(V<int32_t>::Load(in + i), V<int32_t>::Load(in + i + n)).Store(out + i);
+  }
+  static void ToDoubles(const int32_t* in, double* out, size_t count) {
+    constexpr size_t n = kN<int32_t>;
+    for (size_t i = 0; i < count; i += n) {
+      const V<int32_t> a = V<int32_t>::Load(in + i);
+      LowToDouble(a).Store(out + i);
+      HighToDouble(a).Store(out + i + n / 2);
+    }
+  }
+  static void TruncDoubles(const double* in, int32_t* out, size_t count) {
+    constexpr size_t n = kN<int32_t>;
+    for (size_t i = 0; i < count; i += n) {
+      TruncToInts(V<double>::Load(in + i), V<double>::Load(in + i + n / 2)).Store(out + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -150,5 +173,6 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(StoreWidened),   UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
     UIANIM_WIDTHS(ShuffleBytes),   UIANIM_WIDTHS(Broadcast),     UIANIM_WIDTHS(AbsAny),
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
-    UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),
+    UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
+    UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
 };

@@ -61,8 +61,19 @@ struct LaneProbe {
   void (*lanesByBits[kProbeWidths])(const uint32_t* bits, const uint32_t* base,
                                     const int32_t* index, uint32_t* mask, uint32_t* out,
                                     size_t count);
+  // LowToDouble and HighToDouble of int32 lanes, side by side: count int32 lanes in, count
+  // doubles out.
+  void (*toDoubles[kProbeWidths])(const int32_t* in, double* out, size_t count);
+  // TruncToInts of the two vectors of doubles at in + i (the vector's int32 lanes from i on):
+  // count doubles in, count int32 lanes out.
+  void (*truncDoubles[kProbeWidths])(const double* in, int32_t* out, size_t count);
+  // For each vector of bytes, BitMask of its lanes that are not 0, one out per vector.
+  void (*byteBitMask[kProbeWidths])(const uint8_t* in, uint64_t* out, size_t count);
+  // PackToShorts of int32 vector v and the one after it, then of the next two; count lanes in.
+  void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
 };
 
-extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;
+extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,
+    kLaneProbeNeon;
 
 #endif  // UIANIM_TESTS_SIMD_LANEPROBE_H

@@ -12,7 +12,7 @@
 #include "raster/CpuFeatures.h"
 #include "simd/LaneProbe.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__AARCH64EL__)
 
 namespace {
 
@@ -28,6 +28,10 @@ struct Level {
 };
 
 std::vector<Level> VectorLevels() {
+#if defined(__AARCH64EL__)
+  // 64-bit Arm has the one level, which every processor of it runs.
+  return {{"NEON", &kLaneProbeNeon}};
+#else
   std::vector<Level> levels = {{"SSE2", &kLaneProbeSse2}};
   if (ProcessorSupportsAvx2()) levels.push_back({"AVX2", &kLaneProbeAvx2});
     // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
@@ -37,6 +41,7 @@ std::vector<Level> VectorLevels() {
   if (ProcessorSupportsAvx512()) levels.push_back({"AVX-512", &kLaneProbeAvx512});
 #endif
   return levels;
+#endif
 }
 
 // edges first, then a fixed pseudo-random filling, kCount values.
@@ -125,8 +130,11 @@ TEST(Lanes, TruncToIntGivesIntMinForNaNAndOutOfRange) {
                                                        {-0x1p31f, kIntMin},
                                                        {-0x1.000002p31f, kIntMin},
                                                        {kNaN, kIntMin},
+                                                       {-kNaN, kIntMin},
                                                        {kInf, kIntMin},
-                                                       {-kInf, kIntMin}};
+                                                       {-kInf, kIntMin},
+                                                       {3e9f, kIntMin},
+                                                       {-0x1.fffffep30f, -2147483520}};
   std::vector<float> edges;
   for (const auto& row : rows) edges.push_back(row.first);
   const std::vector<float> in = Table<float>(edges, 4);
@@ -259,10 +267,25 @@ TEST(Lanes, SaturatingByteStepsClampAtZeroAnd255) {
 }
 
 TEST(Lanes, SqrtRoundsCorrectlyAndRoundToIntTiesToEven) {
-  // Rows: the lane, its rounded value.
-  const std::vector<std::pair<float, int32_t>> rows = {
-      {0.5f, 0},          {1.5f, 2},       {2.5f, 2}, {-2.5f, -2},        {-0.0f, 0},
-      {0x1p31f, kIntMin}, {kNaN, kIntMin}, {2.0f, 2}, {0x1.fffffep-1f, 1}};
+  // Rows: the lane, its rounded value. NaN of either sign and the values beyond the int32 range,
+  // where processors' own conversions differ, give -2147483648.
+  const std::vector<std::pair<float, int32_t>> rows = {{0.5f, 0},
+                                                       {1.5f, 2},
+                                                       {2.5f, 2},
+                                                       {-2.5f, -2},
+                                                       {-0.0f, 0},
+                                                       {0x1p31f, kIntMin},
+                                                       {kNaN, kIntMin},
+                                                       {2.0f, 2},
+                                                       {0x1.fffffep-1f, 1},
+                                                       {-kNaN, kIntMin},
+                                                       {kInf, kIntMin},
+                                                       {-kInf, kIntMin},
+                                                       {3e9f, kIntMin},
+                                                       {-0x1p31f, kIntMin},
+                                                       {-0x1.000002p31f, kIntMin},
+                                                       {0x1.fffffep30f, 2147483520},
+                                                       {-0x1.fffffep30f, -2147483520}};
   std::vector<float> edges;
   for (const auto& row : rows) edges.push_back(row.first);
   const std::vector<float> in = Table<float>(edges, 16);
@@ -394,6 +417,75 @@ TEST(Lanes, GatherPermuteInterleaveWidenAndSlideMoveLanesAsDefined) {
   }
 }
 
+TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
+  std::vector<uint8_t> in(kCount, 0);
+  for (size_t i = 0; i < kCount; ++i) in[i] = i % 3 == 0 ? static_cast<uint8_t>(i) : 0;
+  in[1] = 128, in[15] = 1, in[31] = 255, in[63] = 7;  // the last lane of each width's first
+  // The masks depend on the width; each width is compared with its plain build.
+  for (int width = 0; width < kProbeWidths; ++width) {
+    const size_t lanes = 16u << width, vectors = kCount / lanes;
+    std::vector<uint64_t> plain(vectors);
+    kLaneProbePlain.byteBitMask[width](in.data(), plain.data(), kCount);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      ASSERT_EQ(in[lane] != 0, (plain[0] >> lane & 1) != 0) << "lane " << lane << " of " << lanes;
+    }
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint64_t> out(vectors);
+      level.probe->byteBitMask[width](in.data(), out.data(), kCount);
+      EXPECT_EQ(plain, out) << "BitMask of bytes at " << level.name << ", width " << width;
+    }
+  }
+}
+
+TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
+  // Rows: the lane, the short it gives.
+  const std::vector<std::pair<int32_t, int16_t>> rows = {
+      {0, 0},           {32767, 32767},    {32768, 32767}, {-32768, -32768}, {-32769, -32768},
+      {kIntMax, 32767}, {kIntMin, -32768}, {-1, -1},       {12345, 12345},   {100000, 32767}};
+  std::vector<int32_t> edges;
+  for (const auto& row : rows) edges.push_back(row.first);
+  const std::vector<int32_t> in = Table<int32_t>(edges, 19);
+  const std::vector<int16_t> out = ExpectLevelsMatchPlain<int16_t>(
+      "PackToShorts", kCount,
+      [&](const LaneProbe& p, int w, int16_t* o) { p.packToShorts[w](in.data(), o, kCount); });
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].second, out[i]) << "lane " << rows[i].first;
+}
+
+TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
+  const std::vector<int32_t> ints = Table<int32_t>({kIntMin, kIntMax, -1, 0, 7}, 18);
+  const std::vector<double> doubles = ExpectLevelsMatchPlain<double>(
+      "LowToDouble, HighToDouble", kCount,
+      [&](const LaneProbe& p, int w, double* o) { p.toDoubles[w](ints.data(), o, kCount); });
+  EXPECT_EQ(-2147483648.0, doubles[0]);
+  EXPECT_EQ(2147483647.0, doubles[1]);
+  EXPECT_EQ(7.0, doubles[4]);
+  for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(static_cast<double>(ints[i]), doubles[i]) << i;
+
+  // Rows: the double, the int it gives; the rest a spread of both signs.
+  const double kDoubleNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kDoubleInf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<double, int32_t>> rows = {{1.9, 1},
+                                                        {-1.9, -1},
+                                                        {-0.0, 0},
+                                                        {2147483647.9, kIntMax},
+                                                        {2147483648.0, kIntMin},
+                                                        {-2147483648.9, kIntMin},
+                                                        {-2147483649.0, kIntMin},
+                                                        {kDoubleNaN, kIntMin},
+                                                        {kDoubleInf, kIntMin},
+                                                        {-kDoubleInf, kIntMin}};
+  std::vector<double> in;
+  for (const auto& row : rows) in.push_back(row.first);
+  for (size_t i = in.size(); i < kCount; ++i) in.push_back((static_cast<double>(i) - 60) * 1234.75);
+  const std::vector<int32_t> out = ExpectLevelsMatchPlain<int32_t>(
+      "TruncToInts", kCount,
+      [&](const LaneProbe& p, int w, int32_t* o) { p.truncDoubles[w](in.data(), o, kCount); });
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].second, out[i]) << "lane " << rows[i].first;
+  EXPECT_EQ(-60502, out[11]);  // -49 x 1234.75 = -60502.75, toward zero
+}
+
 }  // namespace
 
-#endif  // defined(__SSE2__)
+#endif  // defined(__SSE2__) || defined(__AARCH64EL__)

@@ -87,10 +87,10 @@ struct SwirlFastOptions {
 };
 
 // The implementations of the fast path; SwirlPictureFast runs the best one the processor has
-// (AVX-512, else AVX2 where it is enabled, else SSE2 on x86, else scalar). SwirlPictureFastOn
-// runs the one named, for tests, and returns false (doing nothing) when the build or the
-// processor lacks it.
-enum class SwirlPath { kScalar, kSse2, kAvx2, kAvx512 };
+// (AVX-512, else AVX2 where it is enabled, else SSE2 on x86; NEON on 64-bit Arm; else scalar).
+// SwirlPictureFastOn runs the one named, for tests, and returns false (doing nothing) when the
+// build or the processor lacks it.
+enum class SwirlPath { kScalar, kSse2, kAvx2, kAvx512, kNeon };
 SwirlPath FastestSwirlPath();
 bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source, int32_t width,
                         int32_t height, float t, const SwirlAngles* angles,

@@ -2,8 +2,8 @@
 // savings that keep every byte:
 //   - the arctangents come from a table computed once per picture (SwirlAngles);
 //   - the source is first decided from a float estimate with a proven error bound
-//     (SwirlEstimate.h), in the lanes of a vector of floats (SwirlKernels.cpp): four with SSE2,
-//     eight with AVX2, sixteen with AVX-512;
+//     (SwirlEstimate.h), in the lanes of a vector of floats (SwirlKernels.cpp): four with SSE2
+//     and NEON, eight with AVX2, sixteen with AVX-512;
 //   - a pixel whose estimated radius is beyond SourceReach has its source outside the picture
 //     at every angle;
 //   - the few pixels that the estimate leaves undecided take the mapping's own Mf and theta and
@@ -121,7 +121,7 @@ void SwirlPixelsScalar(const SwirlFastFrame& fast, const SwirlRowEstimate& row, 
   }
 }
 
-#if defined(UIANIM_RASTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
 // The lanes that the estimate left undecided, through SeriesSourceIndex: a loop of their own,
 // whose calls the processor overlaps.
 void DecidePending(const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x,
@@ -180,10 +180,14 @@ class SwirlLanes {
 
 std::unique_ptr<SwirlLanes> MakeLanes(SwirlPath path, const SwirlFastFrame& fast,
                                       const uint32_t* source) {
+#if defined(UIANIM_NEON_KERNELS)
+  const SwirlKernels* kernels = path == SwirlPath::kNeon ? &kSwirlKernelsNeon : nullptr;
+#else
   const SwirlKernels* kernels = path == SwirlPath::kAvx512 ? &kSwirlKernelsAvx512
                                 : path == SwirlPath::kAvx2 ? &kSwirlKernelsAvx2
                                 : path == SwirlPath::kSse2 ? &kSwirlKernelsSse2
                                                            : nullptr;
+#endif
   return std::unique_ptr<SwirlLanes>(kernels ? new SwirlLanes(fast, source, *kernels) : nullptr);
 }
 #endif
@@ -193,7 +197,13 @@ bool PathAvailable(SwirlPath path) {
     case SwirlPath::kScalar:
       return true;
     case SwirlPath::kSse2:
-#if defined(UIANIM_RASTER_SSE2)
+#if defined(UIANIM_X86_KERNELS)
+      return true;
+#else
+      return false;
+#endif
+    case SwirlPath::kNeon:
+#if defined(UIANIM_NEON_KERNELS)
       return true;
 #else
       return false;
@@ -221,7 +231,7 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
     std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
     const int32_t granules = (width + SwirlAngles::kGranule - 1) / SwirlAngles::kGranule;
     std::vector<uint8_t> live(static_cast<size_t>(granules));
-#if defined(UIANIM_RASTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
     // The vector code forms 32-bit pixel indices.
     std::unique_ptr<SwirlLanes> lanes;
     if (PixelCount(width, height) <= 0x7FFFFFFFu) lanes = MakeLanes(path, fast, source);
@@ -259,7 +269,7 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
           continue;
         }
         int32_t done = first;
-#if defined(UIANIM_RASTER_SSE2)
+#if defined(UIANIM_VECTOR_KERNELS)
         if (lanes) {
           done +=
               lanes->Row(row, x.data() + first, angle + first, line + first, end - first, counts);
@@ -279,6 +289,7 @@ SwirlPath FastestSwirlPath() {
   return Avx512Enabled()                   ? SwirlPath::kAvx512
          : Avx2Enabled()                   ? SwirlPath::kAvx2
          : PathAvailable(SwirlPath::kSse2) ? SwirlPath::kSse2
+         : PathAvailable(SwirlPath::kNeon) ? SwirlPath::kNeon
                                            : SwirlPath::kScalar;
 }
 

@@ -157,17 +157,19 @@ const ZoomKernels* KernelsOf(ZoomBlurPath path) {
   switch (path) {
     case ZoomBlurPath::kScalar:
       break;
-#if defined(UIANIM_VECTOR_KERNELS)
+#if defined(UIANIM_NEON_KERNELS)
+    case ZoomBlurPath::kNeon:
+      return &kZoomKernelsNeon;
+#elif defined(UIANIM_X86_KERNELS)
     case ZoomBlurPath::kSse2:
       return &kZoomKernelsSse2;
     case ZoomBlurPath::kAvx2:
       return &kZoomKernelsAvx2;
     case ZoomBlurPath::kAvx512:
       return &kZoomKernelsAvx512;
-#else
+#endif
     default:
       break;
-#endif
   }
   return nullptr;
 }
@@ -177,7 +179,13 @@ bool PathAvailable(ZoomBlurPath path) {
     case ZoomBlurPath::kScalar:
       return true;
     case ZoomBlurPath::kSse2:
-#if defined(UIANIM_VECTOR_KERNELS)
+#if defined(UIANIM_X86_KERNELS)
+      return true;
+#else
+      return false;
+#endif
+    case ZoomBlurPath::kNeon:
+#if defined(UIANIM_NEON_KERNELS)
       return true;
 #else
       return false;
@@ -196,6 +204,7 @@ ZoomBlurPath BestZoomBlurPath() {
   if (PathAvailable(ZoomBlurPath::kAvx512)) return ZoomBlurPath::kAvx512;
   if (PathAvailable(ZoomBlurPath::kAvx2)) return ZoomBlurPath::kAvx2;
   if (PathAvailable(ZoomBlurPath::kSse2)) return ZoomBlurPath::kSse2;
+  if (PathAvailable(ZoomBlurPath::kNeon)) return ZoomBlurPath::kNeon;
   return ZoomBlurPath::kScalar;
 }
 

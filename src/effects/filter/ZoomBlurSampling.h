@@ -33,7 +33,7 @@ uint32_t AverageZoomSamples(const ZoomSums& sums, uint32_t previous);
 // The implementations of the fast zoom blur; ZoomBlurFast runs the best one the processor
 // has. ZoomBlurFastOn runs the one named, for tests, and returns false (doing nothing) when
 // the build or the processor lacks it.
-enum class ZoomBlurPath { kScalar, kSse2, kAvx2, kAvx512 };
+enum class ZoomBlurPath { kScalar, kSse2, kAvx2, kAvx512, kNeon };
 ZoomBlurPath BestZoomBlurPath();
 bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
                     int32_t height, int32_t samples);

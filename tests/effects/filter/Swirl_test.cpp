@@ -39,7 +39,8 @@ const struct {
 } kSwirlPaths[] = {{SwirlPath::kScalar, "scalar"},
                    {SwirlPath::kSse2, "SSE2"},
                    {SwirlPath::kAvx2, "AVX2"},
-                   {SwirlPath::kAvx512, "AVX-512"}};
+                   {SwirlPath::kAvx512, "AVX-512"},
+                   {SwirlPath::kNeon, "NEON"}};
 
 // Every fast path the processor has, with and without the table of angles, in every mode, gives
 // the plain bytes for a picture of this size and strength, writing only what the plain path

@@ -59,7 +59,8 @@ void ExpectFastPathsMatchPlain(int32_t width, int32_t height, int32_t samples) {
   } paths[] = {{ZoomBlurPath::kScalar, "scalar"},
                {ZoomBlurPath::kSse2, "SSE2"},
                {ZoomBlurPath::kAvx2, "AVX2"},
-               {ZoomBlurPath::kAvx512, "AVX-512"}};
+               {ZoomBlurPath::kAvx512, "AVX-512"},
+               {ZoomBlurPath::kNeon, "NEON"}};
   for (const auto& path : paths) {
     GuardedBuffer fast(source.size());
     std::copy(before.begin(), before.end(), fast.data());

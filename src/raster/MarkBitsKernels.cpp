@@ -1,0 +1,136 @@
+// The kernels of the dissolve's marks, one source for every vector level: the products of
+// pairs of random values and their exact remainders, the generator stepped in lanes, and the
+// bit form of byte marks.
+#include "raster/MarkBitsKernels.h"
+
+#include "simd/Lanes.h"
+
+namespace {
+
+using namespace simd;
+
+constexpr int N = kLanes<int32_t>;
+using Ints = Vec<N, int32_t>;
+using Words = Vec<N, uint32_t>;
+using Shorts = Vec<2 * N, int16_t>;
+
+// A round of MarkRandomPairs draws 2 N values, and the generator's lanes leap that far: the
+// table of leaps reaches the round of the widest level.
+static_assert(2 * N <= static_cast<int>(RandomLeaps::kMostSteps), "a round's leap in the table");
+
+// x - quotient x count, put back into [0, count), for a quotient off by at most one and every
+// value below 2^31.
+Ints CorrectedRemainder(Ints x, Ints quotient, int32_t count) {
+  Ints remainder = x - quotient * count;
+  // The sign spread over the lane marks the negative ones: no vector of zeros to hold, for
+  // which 32-bit code has no register to spare.
+  remainder += (remainder >> 31) & count;
+  return remainder - ((remainder > count - 1) & count);
+}
+
+// The quotients of products below 2^30, truncated: in single precision for counts from
+// kLeastSingleQuotientCount on, else in double precision.
+Ints SingleQuotients(Ints x, float reciprocal) {
+  return TruncToInt(Convert<float>(x) * reciprocal);
+}
+Ints DoubleQuotients(Ints x, double reciprocal) {
+  return TruncToInts(LowToDouble(x) * reciprocal, HighToDouble(x) * reciprocal);
+}
+
+// The products of N pairs of values, each below 2^15: packed to shorts they keep their
+// values, value 2 j in the low short of lane j and value 2 j + 1 in its high short, and the
+// pair multiply-add of each lane with its high short moved down is their product.
+Ints PairProducts(const int32_t* values) {
+  const Shorts packed = PackToShorts(Ints::Load(values), Ints::Load(values + N));
+  return MulAddPairs(packed, BitCast<Shorts>(BitCast<Words>(packed) >> 16));
+}
+
+size_t PairIndices(const int32_t* values, size_t pairs, const PairDivisor& divisor,
+                   int32_t* indices) {
+  const int32_t count = divisor.count;
+  size_t j = 0;
+  if (count >= kLeastSingleQuotientCount) {
+    const float reciprocal = divisor.singleReciprocal;
+    for (; j + N <= pairs; j += N) {
+      const Ints x = PairProducts(values + 2 * j);
+      CorrectedRemainder(x, SingleQuotients(x, reciprocal), count).Store(indices + j);
+    }
+  } else {
+    const double reciprocal = divisor.reciprocal;
+    for (; j + N <= pairs; j += N) {
+      const Ints x = PairProducts(values + 2 * j);
+      CorrectedRemainder(x, DoubleQuotients(x, reciprocal), count).Store(indices + j);
+    }
+  }
+  return j;
+}
+
+// SetMarkBit of MarkBits.h, as this file's own: an inline function of the library compiled
+// here could stand in, once the linker merged the copies, for the one the other levels run.
+bool SetMark(MarkWord* words, int32_t index) {
+  MarkWord& word = words[static_cast<uint32_t>(index) / kMarkWordBits];
+  const MarkWord bit = MarkWord{1} << (static_cast<uint32_t>(index) % kMarkWordBits);
+  const bool fresh = (word & bit) == 0;
+  word |= bit;
+  return fresh;
+}
+
+// The generator, the products and their remainders for N pairs side by side in vectors, then
+// the tests and sets of their marks one after another. Lane j of first holds the state of
+// value 2 j + 1 of the round, lane j of second that of value 2 j + 2; each round leaps them
+// 2 N steps, so that the values are drawn in the order that one draw after another takes.
+int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
+                        const RandomLeaps& leaps) {
+  alignas(kVectorBytes) uint32_t firsts[N], seconds[N];
+  for (int j = 0; j < N; ++j) {
+    const RandomLeap toFirst = leaps.of[2 * j + 1], toSecond = leaps.of[2 * j + 2];
+    firsts[j] = state * toFirst.multiplier + toFirst.increment;
+    seconds[j] = state * toSecond.multiplier + toSecond.increment;
+  }
+  Words first = Words::Load(firsts), second = Words::Load(seconds);
+  const RandomLeap round = leaps.of[2 * N];
+  const int32_t count = divisor.count;
+  const float reciprocal = divisor.singleReciprocal;
+  int32_t fresh = 0;
+  for (int32_t j = 0;;) {
+    // The values are bits 16 to 30 of the states: kept in the high shorts of the lanes, the
+    // pair multiply-add of the two states is their product.
+    const Ints x =
+        MulAddPairs(BitCast<Shorts>(first & 0x7FFF0000u), BitCast<Shorts>(second & 0x7FFF0000u));
+    alignas(kVectorBytes) int32_t indices[N];
+    CorrectedRemainder(x, SingleQuotients(x, reciprocal), count).Store(indices);
+    for (int lane = 0; lane < N; ++lane) fresh += SetMark(words, indices[lane]);
+    j += N;
+    if (j == pairs) break;
+    first = first * round.multiplier + round.increment;
+    second = second * round.multiplier + round.increment;
+  }
+  state = second[N - 1];
+  return fresh;
+}
+
+// The marks of a word in vectors of the level's width, or of the word's width where that is
+// narrower (the AVX-512 level with 32-bit words).
+constexpr int kPartBytes = kLanes<uint8_t> < static_cast<int>(kMarkWordBits)
+                               ? kLanes<uint8_t>
+                               : static_cast<int>(kMarkWordBits);
+constexpr uint64_t kPartBits = kPartBytes == 64 ? ~uint64_t{0} : (uint64_t{1} << kPartBytes) - 1;
+using MarkBytes = Vec<kPartBytes, uint8_t>;
+
+void PackWords(const uint8_t* marks, size_t wordCount, MarkWord* words) {
+  for (size_t w = 0; w < wordCount; ++w) {
+    const uint8_t* const from = marks + kMarkWordBits * w;
+    MarkWord bits = 0;
+    for (uint32_t part = 0; part < kMarkWordBits / kPartBytes; ++part) {
+      const uint64_t unmarked = BitMask(MarkBytes::Load(from + kPartBytes * part) == 0);
+      bits |= static_cast<MarkWord>(~unmarked & kPartBits) << (kPartBytes * part);
+    }
+    words[w] = bits;
+  }
+}
+
+}  // namespace
+
+extern const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels);
+const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels) = {N, PairIndices, MarkRandomPairs,
+                                                             PackWords};

@@ -45,13 +45,25 @@ int AddDrop(int32_t radius, RippleState& state, int32_t x, int32_t y) {
   const int64_t rowLast = std::min<int64_t>(r - 1, height - 2 - y);
   const int64_t columnFirst = std::max<int64_t>(-r, 1 - int64_t{x});
   const int64_t columnLast = std::min<int64_t>(r - 1, width - 2 - x);
-  for (int64_t i = rowFirst; i <= rowLast; ++i) {
-    for (int64_t j = columnFirst; j <= columnLast; ++j) {
-      const int64_t d = i * i + j * j;
-      if (d >= radiusSquared) continue;
-      const int32_t bump = TruncToInt((1 - static_cast<double>(d) / radiusSquared) * 800);
-      int32_t& entry = heights[static_cast<size_t>((y + i) * width + x + j)];
-      entry = WrapToInt32(static_cast<uint32_t>(entry) + static_cast<uint32_t>(bump));
+  if (rowFirst > rowLast || columnFirst > columnLast) return 1;
+  // The bump depends on |i| and |j| alone (offset -r, the one without a mirror, lies outside
+  // the circle): each is computed once, for the rows i and -i and the columns j and -j.
+  const int64_t reach = std::max(-columnFirst, columnLast);
+  std::vector<int32_t> bumps(static_cast<size_t>(reach + 1));
+  for (int64_t distance = 0; distance <= std::max(-rowFirst, rowLast); ++distance) {
+    for (int64_t j = 0; j <= reach; ++j) {
+      const int64_t d = distance * distance + j * j;
+      bumps[static_cast<size_t>(j)] =
+          d < radiusSquared ? TruncToInt((1 - static_cast<double>(d) / radiusSquared) * 800) : 0;
+    }
+    for (int64_t side = 0; side < (distance ? 2 : 1); ++side) {
+      const int64_t i = side ? -distance : distance;
+      if (i < rowFirst || i > rowLast) continue;
+      int32_t* row = heights.data() + (y + i) * width + x;
+      for (int64_t j = columnFirst; j <= columnLast; ++j) {
+        row[j] = WrapToInt32(static_cast<uint32_t>(row[j]) +
+                             static_cast<uint32_t>(bumps[static_cast<size_t>(j < 0 ? -j : j)]));
+      }
     }
   }
   return 1;

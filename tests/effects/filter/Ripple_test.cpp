@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effects/filter/RippleArithmetic.h"
+#include "raster/Convert.h"
 #include "raster/FastPath.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
@@ -65,6 +66,36 @@ TEST(Ripple, DropIsAParaboloidThatSparesTheOuterRing) {
   EXPECT_EQ(At(corner.heightsA, 6, 1, 1), 736);  // (1 - 2/25) x 800
   AddDrop(0, corner, 3, 3);
   AddDrop(-2, corner, 3, 3);
+}
+
+// The drop, entry by entry from its definition, against AddDrop on surfaces of other heights:
+// centred, clipped on every side, off the map, and bigger than the map.
+TEST(Ripple, DropAddsItsDefinitionToEveryEntryItCovers) {
+  const struct {
+    int32_t width, height, radius, x, y;
+  } drops[] = {{40, 30, 15, 20, 15}, {31, 17, 8, 15, 8}, {50, 20, 12, 3, 17}, {25, 25, 6, 24, 0},
+               {20, 12, 30, 10, 6},  {16, 16, 4, -9, 5}, {9, 7, 1, 4, 3},     {64, 64, 32, 32, 32}};
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(testing::Message() << drop.width << " x " << drop.height << ", radius "
+                                    << drop.radius << " at " << drop.x << ", " << drop.y);
+    RippleState state = Created(drop.width, drop.height);
+    FillWild(state.heightsA, 7);
+    std::vector<int32_t> expected = state.heightsA;
+    const int64_t r = drop.radius;
+    for (int64_t i = -r; i < r; ++i) {
+      for (int64_t j = -r; j < r; ++j) {
+        const int64_t row = drop.y + i, column = drop.x + j, d = i * i + j * j;
+        if (row < 1 || row > drop.height - 2 || column < 1 || column > drop.width - 2) continue;
+        if (d >= r * r) continue;
+        int32_t& entry = expected[static_cast<size_t>(row * drop.width + column)];
+        entry = WrapToInt32(static_cast<uint32_t>(entry) +
+                            static_cast<uint32_t>(TruncToInt(
+                                (1 - static_cast<double>(d) / static_cast<double>(r * r)) * 800)));
+      }
+    }
+    AddDrop(drop.radius, state, drop.x, drop.y);
+    EXPECT_EQ(state.heightsA, expected);
+  }
 }
 
 TEST(Ripple, PropagationAveragesNeighboursWithDamping) {

@@ -1,6 +1,7 @@
 #include "effects/filter/Ripple.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "effects/filter/RippleArithmetic.h"
 #include "raster/Convert.h"
@@ -222,4 +223,28 @@ void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source,
   }
   CopyFlat(source, target, std::max(endRow, firstRow) * width, rows * width);
   PropagateRippleInBox(state, box);
+}
+
+int32_t RippleEdgeRows(const RippleState& state, const RippleBox& box) {
+  if (!HasMaps(state) || Empty(box)) return 0;
+  const int32_t* heights = DrawnHeights(state);
+  const int64_t width = state.width, rows = state.height - 1;
+  // The pixels that see a height (StepRippleInBox); the others step by 0.
+  const int64_t firstRow = std::max<int64_t>(box.firstRow - 1, 0);
+  const int64_t endRow = std::min<int64_t>(box.endRow, rows);
+  uint32_t rowSteps = 0, columnSteps = 0;
+  for (int64_t row = firstRow; row < endRow; ++row) {
+    for (int64_t i = row * width + box.firstColumn - 1; i < row * width + box.endColumn; ++i) {
+      const int32_t dx = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + 1]);
+      const int32_t dy = WrapToInt32(static_cast<uint32_t>(heights[i]) - heights[i + width]);
+      // |v >> 3| is below 2^28: no overflow in the magnitude.
+      rowSteps = std::max(rowSteps, static_cast<uint32_t>(std::abs(dy >> 3)));
+      columnSteps = std::max(columnSteps, static_cast<uint32_t>(std::abs(dx >> 3)));
+    }
+  }
+  // A pixel of row r, rowSteps + columnSteps / width + 2 <= r < rows - that, has its displaced
+  // index s = i + width x rowStep + columnStep above width and below (rows - 1) x width + width
+  // - 1 < width x height: it is drawn.
+  const int64_t edge = int64_t{rowSteps} + int64_t{columnSteps} / width + 2;
+  return static_cast<int32_t>(std::min<int64_t>(edge, rows));
 }

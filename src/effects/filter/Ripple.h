@@ -61,6 +61,11 @@ void PropagateRippleInBox(RippleState& state, RippleBox& box);
 // first takes its source pixel.
 void RenderFlatRipple(const RippleState& state, const uint32_t* source, uint32_t* target);
 
+// How many rows at each end of the drawn rows (0 to height - 2) hold every pixel that
+// RenderRipple through D leaves unchanged, for a surface that is 0 outside box: the largest row
+// and column steps of its slopes bound how far a displaced index reaches.
+int32_t RippleEdgeRows(const RippleState& state, const RippleBox& box);
+
 // RenderRipple's pixels [first, end) alone (0 <= first <= end <= count - width), and
 // PropagateRipple's entries of rows [firstRow, endRow) and columns [firstColumn, endColumn)
 // alone (within the interior).

@@ -38,7 +38,7 @@ void SwirlAngles::Prepare(int32_t newWidth, int32_t newHeight) {
   width = newWidth;
   height = newHeight;
   granules = (width + kGranule - 1) / kGranule;
-  filled.assign(static_cast<size_t>(granules) * height, 0);
+  filled.assign(static_cast<size_t>(granules) * height, false);
 }
 
 void SwirlAngles::Compute(int32_t newWidth, int32_t newHeight) {
@@ -62,17 +62,17 @@ void SwirlAngles::FillRows(int32_t firstRow, int32_t endRow) const {
 
 void SwirlAngles::Clear() {
   angles.reset();
-  filled = std::vector<uint8_t>();
+  filled = std::vector<bool>();
   width = height = granules = 0;
 }
 
 void SwirlAngles::Fill(int32_t row, int32_t granule, float y, const float* x) const {
-  uint8_t& done = filled[static_cast<size_t>(row) * granules + granule];
-  if (done) return;
+  const size_t flag = static_cast<size_t>(row) * granules + granule;
+  if (filled[flag]) return;
   const int32_t first = granule * kGranule, end = std::min(width, first + kGranule);
   SwirlRowAngles(x + first, y, end - first,
                  angles.get() + static_cast<size_t>(row) * width + first);
-  done = 1;
+  filled[flag] = true;
 }
 
 bool SwirlAngles::Fits(int32_t w, int32_t h) const {

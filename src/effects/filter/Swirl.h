@@ -42,7 +42,8 @@ class SwirlAngles {
   int32_t height = 0;
   int32_t granules = 0;  // per row
   std::unique_ptr<float[]> angles;
-  mutable std::vector<uint8_t> filled;  // per row and granule
+  // Per row and granule, one bit: the table's bookkeeping adds a 512th of the table.
+  mutable std::vector<bool> filled;
 };
 
 // The angles of columns [first, end) of the row at normalised ordinate y (x holding the

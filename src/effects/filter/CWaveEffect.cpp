@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "effects/filter/FilterFrames.h"
+#include "platform/Platform.h"
 
 namespace {
 
 // The rows at each end that the third and fourth warm-up steps draw (see Init).
 constexpr int32_t kEdgeRows = 8;
+
+// The pause after each of the five warm-up steps.
+constexpr uint32_t kWarmUpPauseMs = 5;
+constexpr int kWarmUpSteps = 5;
 
 // The first two warm-up steps. The first draws through the drop, but every pixel it changes
 // the second draws again (pixel 0 and the last row it leaves alone, as every step does),
@@ -33,8 +38,8 @@ int CWaveEffect::Init(const AnimationItem& item) {
   // ends, over what the third and fourth drew there: those two draw only kEdgeRows rows at each
   // end. Where the fifth's slopes reach further (small, steep ripples), the warm-up starts
   // again and draws every step whole; it comes to the same pixels, as every pixel that a step
-  // draws it draws alike. No pause follows a step: no frame is shown before the first, and a
-  // host waits for that one.
+  // draws it draws alike. Nothing is shown between the steps, so their pauses come together
+  // after the last.
   bool drawn = false;
   if (rows > 4 * kEdgeRows) {
     for (int step = 2; step < 4; ++step) {
@@ -52,6 +57,7 @@ int CWaveEffect::Init(const AnimationItem& item) {
     }
   }
   StepRippleInBox(*ripple, box, item.snapshot, item.pixels());
+  for (int step = 0; step < kWarmUpSteps; ++step) platform::SleepMs(kWarmUpPauseMs);
   frameCount = 51;
   return 1;
 }

@@ -46,16 +46,15 @@ TEST(CWaveEffect, FrameFactors) {
   }
 }
 
-// The warm-up draws into the host's buffer, but no frame is shown before the first, so it
-// does not pause: the host waits for that frame.
-TEST(CWaveEffect, InitDrawsFiveWarmUpStepsWithoutPausing) {
+// The warm-up draws into the host's buffer and pauses 5 ms for each of its five steps.
+TEST(CWaveEffect, InitDrawsFiveWarmUpStepsAndPausesForEach) {
   const int32_t width = 24, height = 16;
   Picture snapshot = CodedPicture(width, height);
   Picture target = snapshot;
   FakeClock clock;
   CWaveEffect effect;
   effect.Init(ItemFor(snapshot, target, width, height, 1));
-  EXPECT_EQ(clock.slept, 0u);
+  EXPECT_EQ(clock.slept, 25u);
   const Picture expected = WarmedUp(snapshot, width, height);
   EXPECT_EQ(FirstDifference(target, expected, width), "");
   EXPECT_NE(target, snapshot);

@@ -135,6 +135,11 @@ struct Ops {
                  out + i * n);
     }
   }
+  static void MulHigh(const uint16_t* a, const uint16_t* b, uint16_t* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint16_t>) {
+      simd::MulHigh(V<uint16_t>::Load(a + i), V<uint16_t>::Load(b + i)).Store(out + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -150,5 +155,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(StoreWidened),   UIANIM_WIDTHS(Interleave),    UIANIM_WIDTHS(Slide),
     UIANIM_WIDTHS(ShuffleBytes),   UIANIM_WIDTHS(Broadcast),     UIANIM_WIDTHS(AbsAny),
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
-    UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),
+    UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(MulHigh),
 };

@@ -61,6 +61,8 @@ struct LaneProbe {
   void (*lanesByBits[kProbeWidths])(const uint32_t* bits, const uint32_t* base,
                                     const int32_t* index, uint32_t* mask, uint32_t* out,
                                     size_t count);
+  // out = MulHigh(a, b) of uint16 lanes.
+  void (*mulHigh[kProbeWidths])(const uint16_t* a, const uint16_t* b, uint16_t* out, size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512;

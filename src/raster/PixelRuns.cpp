@@ -102,13 +102,18 @@ bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count
   return count >= kLongRun && ahead >= kNear;
 }
 
+// The plain forms take what the kernels do not: the runs too short for a vector, and the last
+// count % 4 pixels of the alpha runs (first, so that the kernel's call is the last step).
+
 template <const PixelRunsKernels& kLevel>
 void CopyVector(uint32_t* target, const uint32_t* source, size_t count) {
   if (CopiesWellWithMemcpy(target, source, count)) {
     std::memcpy(target, source, count * 4);
-    return;
+  } else if (count < 4) {
+    for (size_t i = 0; i < count; ++i) target[i] = source[i];
+  } else {
+    kLevel.copy(target, source, count);
   }
-  for (size_t i = kLevel.copy(target, source, count); i < count; ++i) target[i] = source[i];
 }
 
 template <const PixelRunsKernels& kLevel>
@@ -116,19 +121,26 @@ void FillVector(uint32_t* target, size_t count, uint32_t value) {
   if (!FillMisaligned(target, count, value)) kLevel.fill(target, count, value);
 }
 
+constexpr size_t WholeBlocks(size_t count) {
+  return count & ~size_t{3};
+}
+
 template <const PixelRunsKernels& kLevel>
 void ScaleAlphaVector(uint32_t* pixels, size_t count, int32_t k) {
-  ScaleAlphaTail(pixels, kLevel.scaleAlpha(pixels, count, k), count, k);
+  ScaleAlphaTail(pixels, WholeBlocks(count), count, k);
+  kLevel.scaleAlpha(pixels, WholeBlocks(count), k);
 }
 
 template <const PixelRunsKernels& kLevel>
 void CopyScaleAlphaVector(uint32_t* target, const uint32_t* source, size_t count, int32_t k) {
-  CopyScaleAlphaTail(target, source, kLevel.copyScaleAlpha(target, source, count, k), count, k);
+  CopyScaleAlphaTail(target, source, WholeBlocks(count), count, k);
+  kLevel.copyScaleAlpha(target, source, WholeBlocks(count), k);
 }
 
 template <const PixelRunsKernels& kLevel>
 void ScaleAlphaEachVector(uint32_t* pixels, const int32_t* factors, size_t count) {
-  ScaleAlphaEachTail(pixels, factors, kLevel.scaleAlphaEach(pixels, factors, count), count);
+  ScaleAlphaEachTail(pixels, factors, WholeBlocks(count), count);
+  kLevel.scaleAlphaEach(pixels, factors, WholeBlocks(count));
 }
 
 template <const PixelRunsKernels& kLevel>

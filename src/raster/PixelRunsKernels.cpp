@@ -24,18 +24,17 @@ template <int M>
 using Width = std::integral_constant<int, M>;
 
 // block(Width<M>(), i) for the blocks of M pixels from i on while they fit (M = N), then for
-// one block of each narrower width down to four where it fits; returns where it stopped,
-// fewer than four pixels before count.
+// one block of each narrower width down to four where it fits: the whole of a count that is a
+// multiple of four.
 template <int M = N, typename Block>
-UIANIM_SIMD_INLINE size_t Blocks(size_t i, size_t count, Block block) {
+UIANIM_SIMD_INLINE void Blocks(size_t i, size_t count, Block block) {
   if constexpr (M == N) {
     for (; i + M <= count; i += M) block(Width<M>(), i);
   } else if (i + M <= count) {
     block(Width<M>(), i);
     i += M;
   }
-  if constexpr (M > 4) return Blocks<M / 2>(i, count, block);
-  return i;
+  if constexpr (M > 4) Blocks<M / 2>(i, count, block);
 }
 
 // The 16.16 scale in 16-bit lanes. Only bits 16 to 23 of alpha x k are kept, and they depend
@@ -51,24 +50,24 @@ UIANIM_SIMD_INLINE Pixels<M> ScaledAlpha(Pixels<M> pixels, Pixels<M> k) {
   return (pixels & kColourBits) | BitCast<Pixels<M>>(sum) << 24;
 }
 
-size_t ScaleAlpha(uint32_t* pixels, size_t count, int32_t k) {
+void ScaleAlpha(uint32_t* pixels, size_t count, int32_t k) {
   const uint32_t factor = static_cast<uint32_t>(k);
-  return Blocks(0, count, [&](auto width, size_t i) {
+  Blocks(0, count, [&](auto width, size_t i) {
     constexpr int M = decltype(width)::value;
     ScaledAlpha(Pixels<M>::Load(pixels + i), Pixels<M>(factor)).Store(pixels + i);
   });
 }
 
-size_t CopyScaleAlpha(uint32_t* target, const uint32_t* source, size_t count, int32_t k) {
+void CopyScaleAlpha(uint32_t* target, const uint32_t* source, size_t count, int32_t k) {
   const uint32_t factor = static_cast<uint32_t>(k);
-  return Blocks(0, count, [&](auto width, size_t i) {
+  Blocks(0, count, [&](auto width, size_t i) {
     constexpr int M = decltype(width)::value;
     ScaledAlpha(Pixels<M>::Load(source + i), Pixels<M>(factor)).Store(target + i);
   });
 }
 
-size_t ScaleAlphaEach(uint32_t* pixels, const int32_t* factors, size_t count) {
-  return Blocks(0, count, [&](auto width, size_t i) {
+void ScaleAlphaEach(uint32_t* pixels, const int32_t* factors, size_t count) {
+  Blocks(0, count, [&](auto width, size_t i) {
     constexpr int M = decltype(width)::value;
     ScaledAlpha(Pixels<M>::Load(pixels + i), Pixels<M>::Load(factors + i)).Store(pixels + i);
   });
@@ -90,15 +89,13 @@ UIANIM_SIMD_INLINE void CopyInVectors(uint32_t* target, const uint32_t* source, 
   if (i < count) Pixels<M>::Load(source + count - M).Store(target + count - M);
 }
 
-// In the widest vectors that the run fills at least once.
+// In the widest vectors that the run fills at least once (count >= 4).
 template <int M = N>
-size_t Copy(uint32_t* target, const uint32_t* source, size_t count) {
-  if (count >= M) {
-    CopyInVectors<M>(target, source, count);
-    return count;
+void Copy(uint32_t* target, const uint32_t* source, size_t count) {
+  if constexpr (M > 4) {
+    if (count < M) return Copy<M / 2>(target, source, count);
   }
-  if constexpr (M > 4) return Copy<M / 2>(target, source, count);
-  return 0;
+  CopyInVectors<M>(target, source, count);
 }
 
 // The pixels before the first one aligned to `bytes`, in a run aligned to whole pixels.

@@ -86,8 +86,8 @@ constexpr PixelRunKernels kScalarKernels = {
 
 #if defined(UIANIM_VECTOR_KERNELS)
 
-// The vector sets: the kernels of a level (PixelRunsKernels.cpp) finished with the plain
-// forms, beside the noise kernels.
+// The vector sets: the kernels of a level (PixelRunsKernels.cpp) with the plain forms, beside
+// the noise kernels.
 
 // Long runs go to memcpy, which copies them faster than vector stores, except where the
 // target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted rows
@@ -103,7 +103,8 @@ bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count
 }
 
 // The plain forms take what the kernels do not: the runs too short for a vector, and the last
-// count % 4 pixels of the alpha runs (first, so that the kernel's call is the last step).
+// count % 4 pixels of the alpha runs. They go first, so that the kernel's call ends each
+// function as a jump: the callers call these once a row, rows of a few pixels too.
 
 template <const PixelRunsKernels& kLevel>
 void CopyVector(uint32_t* target, const uint32_t* source, size_t count) {
@@ -159,7 +160,7 @@ constexpr PixelRunKernels VectorSet(
           addDrawnGreyNoise};
 }
 
-// The AVX-512 set has the AVX2 noise kernels.
+// The noise kernels have no AVX-512 form: the AVX-512 set runs the AVX2 ones.
 constexpr PixelRunKernels kRunKernelsSse2 = VectorSet<kPixelRunsKernelsSse2>(
     "SSE2", noise_runs::AddGreyNoiseSse2, noise_runs::DrawRandomsSse2,
     noise_runs::AddDrawnGreyNoiseSse2);

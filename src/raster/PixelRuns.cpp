@@ -185,6 +185,11 @@ bool ProcessorRunsAvx512Level() {
 
 const PixelRunKernels* BestRunKernels() {
 #if defined(UIANIM_VECTOR_KERNELS)
+  // Some callers ask once a row, and the three tests of the switches and the processor cost as
+  // much as a short row: where the processor has no AVX-512 level, AVX2's is the one that can
+  // pass.
+  static const bool avx512Level = ProcessorRunsAvx512Level();
+  if (!avx512Level) return CpuHasAvx2() ? &kRunKernelsAvx2 : &kRunKernelsSse2;
   return &UIANIM_LEVEL_KERNELS(kRunKernels);
 #else
   return &kScalarKernels;

@@ -129,7 +129,7 @@ constexpr size_t WholeBlocks(size_t count) {
 template <const PixelRunsKernels& kLevel>
 void ScaleAlphaVector(uint32_t* pixels, size_t count, int32_t k) {
   ScaleAlphaTail(pixels, WholeBlocks(count), count, k);
-  kLevel.scaleAlpha(pixels, WholeBlocks(count), k);
+  kLevel.copyScaleAlpha(pixels, pixels, WholeBlocks(count), k);
 }
 
 template <const PixelRunsKernels& kLevel>

@@ -50,14 +50,6 @@ UIANIM_SIMD_INLINE Pixels<M> ScaledAlpha(Pixels<M> pixels, Pixels<M> k) {
   return (pixels & kColourBits) | BitCast<Pixels<M>>(sum) << 24;
 }
 
-void ScaleAlpha(uint32_t* pixels, size_t count, int32_t k) {
-  const uint32_t factor = static_cast<uint32_t>(k);
-  Blocks(0, count, [&](auto width, size_t i) {
-    constexpr int M = decltype(width)::value;
-    ScaledAlpha(Pixels<M>::Load(pixels + i), Pixels<M>(factor)).Store(pixels + i);
-  });
-}
-
 void CopyScaleAlpha(uint32_t* target, const uint32_t* source, size_t count, int32_t k) {
   const uint32_t factor = static_cast<uint32_t>(k);
   Blocks(0, count, [&](auto width, size_t i) {
@@ -135,6 +127,5 @@ void Fill(uint32_t* target, size_t count, uint32_t value) {
 }  // namespace
 
 extern const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels);
-const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels) = {
-    Copy<N>, Fill<N>, ScaleAlpha, CopyScaleAlpha, ScaleAlphaEach,
-};
+const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels) = {Copy<N>, Fill<N>, CopyScaleAlpha,
+                                                               ScaleAlphaEach};

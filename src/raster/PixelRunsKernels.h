@@ -17,12 +17,11 @@ struct PixelRunsKernels {
   // target[i] = value, target aligned to whole pixels: the pixels before the first aligned
   // vector one by one, then aligned vectors, then the rest.
   void (*fill)(uint32_t* target, size_t count, uint32_t value);
-  // The alpha of each pixel becomes bits 16 to 23 of alpha x k (k taken as unsigned 32-bit),
-  // colour bytes kept; count a multiple of 4.
-  void (*scaleAlpha)(uint32_t* pixels, size_t count, int32_t k);
-  // target[i] = source[i] with its alpha scaled by k as above; count a multiple of 4.
+  // target[i] = source[i] with its alpha set to bits 16 to 23 of alpha x k (k taken as
+  // unsigned 32-bit), colour bytes kept; count a multiple of 4. The runs are one (a scale in
+  // place) or do not overlap.
   void (*copyScaleAlpha)(uint32_t* target, const uint32_t* source, size_t count, int32_t k);
-  // The alpha of pixels[i] scaled by factors[i] as above; count a multiple of 4.
+  // The alpha of pixels[i] scaled as above, by factors[i] in place of k; count a multiple of 4.
   void (*scaleAlphaEach)(uint32_t* pixels, const int32_t* factors, size_t count);
 };
 

@@ -86,41 +86,9 @@ constexpr PixelRunKernels kScalarKernels = {
 
 #if defined(UIANIM_VECTOR_KERNELS)
 
-// The vector sets: the kernels of a level (PixelRunsKernels.cpp) with the plain forms, beside
-// the noise kernels.
-
-// Long runs go to memcpy, which copies them faster than vector stores, except where the
-// target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted rows
-// of the slides place them: there each load of the source waits for a recent store of the
-// target at the same place in a page, and memcpy slows down by several times while the
-// vector loop does not.
-bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count) {
-  constexpr size_t kLongRun = 256;
-  constexpr uintptr_t kPage = 4096, kNear = 64;
-  const uintptr_t ahead =
-      (reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(source)) & (kPage - 1);
-  return count >= kLongRun && ahead >= kNear;
-}
-
-// The plain forms take what the kernels do not: the runs too short for a vector, and the last
-// count % 4 pixels of the alpha runs. They go first, so that the kernel's call ends each
-// function as a jump: the callers call these once a row, rows of a few pixels too.
-
-template <const PixelRunsKernels& kLevel>
-void CopyVector(uint32_t* target, const uint32_t* source, size_t count) {
-  if (CopiesWellWithMemcpy(target, source, count)) {
-    std::memcpy(target, source, count * 4);
-  } else if (count < 4) {
-    for (size_t i = 0; i < count; ++i) target[i] = source[i];
-  } else {
-    kLevel.copy(target, source, count);
-  }
-}
-
-template <const PixelRunsKernels& kLevel>
-void FillVector(uint32_t* target, size_t count, uint32_t value) {
-  if (!FillMisaligned(target, count, value)) kLevel.fill(target, count, value);
-}
+// The vector sets: the kernels of a level (PixelRunsKernels.cpp), beside the noise kernels.
+// The plain forms take the last count % 4 pixels of the alpha runs; they go first, so that the
+// kernel's call ends each function as a jump (the callers call these once a row).
 
 constexpr size_t WholeBlocks(size_t count) {
   return count & ~size_t{3};
@@ -145,13 +113,12 @@ void ScaleAlphaEachVector(uint32_t* pixels, const int32_t* factors, size_t count
 }
 
 template <const PixelRunsKernels& kLevel>
-constexpr PixelRunKernels VectorSet(
-    const char* name, decltype(PixelRunKernels::addGreyNoise) addGreyNoise,
-    decltype(PixelRunKernels::drawRandoms) drawRandoms,
-    decltype(PixelRunKernels::addDrawnGreyNoise) addDrawnGreyNoise) {
+PixelRunKernels VectorSet(const char* name, decltype(PixelRunKernels::addGreyNoise) addGreyNoise,
+                          decltype(PixelRunKernels::drawRandoms) drawRandoms,
+                          decltype(PixelRunKernels::addDrawnGreyNoise) addDrawnGreyNoise) {
   return {name,
-          CopyVector<kLevel>,
-          FillVector<kLevel>,
+          kLevel.copy,
+          kLevel.fill,
           ScaleAlphaVector<kLevel>,
           CopyScaleAlphaVector<kLevel>,
           ScaleAlphaEachVector<kLevel>,
@@ -159,17 +126,6 @@ constexpr PixelRunKernels VectorSet(
           drawRandoms,
           addDrawnGreyNoise};
 }
-
-// The noise kernels have no AVX-512 form: the AVX-512 set runs the AVX2 ones.
-constexpr PixelRunKernels kRunKernelsSse2 = VectorSet<kPixelRunsKernelsSse2>(
-    "SSE2", noise_runs::AddGreyNoiseSse2, noise_runs::DrawRandomsSse2,
-    noise_runs::AddDrawnGreyNoiseSse2);
-constexpr PixelRunKernels kRunKernelsAvx2 = VectorSet<kPixelRunsKernelsAvx2>(
-    "AVX2", noise_runs::AddGreyNoiseAvx2, noise_runs::DrawRandomsAvx2,
-    noise_runs::AddDrawnGreyNoiseAvx2);
-constexpr PixelRunKernels kRunKernelsAvx512 = VectorSet<kPixelRunsKernelsAvx512>(
-    "AVX512", noise_runs::AddGreyNoiseAvx2, noise_runs::DrawRandomsAvx2,
-    noise_runs::AddDrawnGreyNoiseAvx2);
 
 // Whether this processor runs the AVX-512 level (in the test build UIANIM_WIDE_LANES_ON_AVX2,
 // AVX2 code at that width).
@@ -181,6 +137,30 @@ bool ProcessorRunsAvx512Level() {
 #endif
 }
 
+struct VectorSets {
+  PixelRunKernels sse2, avx2, avx512;
+  bool avx512Level;  // ProcessorRunsAvx512Level()
+};
+
+// Made on first use, the kernels' addresses being known only once their tables are (they are
+// constants of other files). The noise kernels have no AVX-512 form: the AVX-512 set runs the
+// AVX2 ones.
+const VectorSets& Sets() {
+  static const VectorSets sets = {
+      VectorSet<kPixelRunsKernelsSse2>("SSE2", noise_runs::AddGreyNoiseSse2,
+                                       noise_runs::DrawRandomsSse2,
+                                       noise_runs::AddDrawnGreyNoiseSse2),
+      VectorSet<kPixelRunsKernelsAvx2>("AVX2", noise_runs::AddGreyNoiseAvx2,
+                                       noise_runs::DrawRandomsAvx2,
+                                       noise_runs::AddDrawnGreyNoiseAvx2),
+      VectorSet<kPixelRunsKernelsAvx512>("AVX512", noise_runs::AddGreyNoiseAvx2,
+                                         noise_runs::DrawRandomsAvx2,
+                                         noise_runs::AddDrawnGreyNoiseAvx2),
+      ProcessorRunsAvx512Level(),
+  };
+  return sets;
+}
+
 #endif  // UIANIM_VECTOR_KERNELS
 
 const PixelRunKernels* BestRunKernels() {
@@ -188,9 +168,9 @@ const PixelRunKernels* BestRunKernels() {
   // Some callers ask once a row, and the three tests of the switches and the processor cost as
   // much as a short row: where the processor has no AVX-512 level, AVX2's is the one that can
   // pass.
-  static const bool avx512Level = ProcessorRunsAvx512Level();
-  if (!avx512Level) return CpuHasAvx2() ? &kRunKernelsAvx2 : &kRunKernelsSse2;
-  return &UIANIM_LEVEL_KERNELS(kRunKernels);
+  const VectorSets& sets = Sets();
+  if (!sets.avx512Level) return CpuHasAvx2() ? &sets.avx2 : &sets.sse2;
+  return &KernelsForLevel(sets.sse2, sets.avx2, sets.avx512);
 #else
   return &kScalarKernels;
 #endif
@@ -208,9 +188,10 @@ const PixelRunKernels& FastRunKernels() {
 std::vector<const PixelRunKernels*> AvailableRunKernels() {
   std::vector<const PixelRunKernels*> kernels = {&kScalarKernels};
 #if defined(UIANIM_VECTOR_KERNELS)
-  kernels.push_back(&kRunKernelsSse2);
-  if (ProcessorSupportsAvx2()) kernels.push_back(&kRunKernelsAvx2);
-  if (ProcessorRunsAvx512Level()) kernels.push_back(&kRunKernelsAvx512);
+  const VectorSets& sets = Sets();
+  kernels.push_back(&sets.sse2);
+  if (ProcessorSupportsAvx2()) kernels.push_back(&sets.avx2);
+  if (sets.avx512Level) kernels.push_back(&sets.avx512);
 #endif
   return kernels;
 }

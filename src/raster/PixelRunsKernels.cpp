@@ -5,6 +5,7 @@
 #include "raster/PixelRunsKernels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "simd/Lanes.h"
@@ -83,11 +84,34 @@ UIANIM_SIMD_INLINE void CopyInVectors(uint32_t* target, const uint32_t* source, 
 
 // In the widest vectors that the run fills at least once (count >= 4).
 template <int M = N>
-void Copy(uint32_t* target, const uint32_t* source, size_t count) {
+void CopyRun(uint32_t* target, const uint32_t* source, size_t count) {
   if constexpr (M > 4) {
-    if (count < M) return Copy<M / 2>(target, source, count);
+    if (count < M) return CopyRun<M / 2>(target, source, count);
   }
   CopyInVectors<M>(target, source, count);
+}
+
+// Long runs go to memcpy, which copies them faster than vector stores, except where the
+// target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted rows
+// of the slides place them: there each load of the source waits for a recent store of the
+// target at the same place in a page, and memcpy slows down by several times while the
+// vector loop does not.
+bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count) {
+  constexpr size_t kLongRun = 256;
+  constexpr uintptr_t kPage = 4096, kNear = 64;
+  const uintptr_t ahead =
+      (reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(source)) & (kPage - 1);
+  return count >= kLongRun && ahead >= kNear;
+}
+
+void Copy(uint32_t* target, const uint32_t* source, size_t count) {
+  if (CopiesWellWithMemcpy(target, source, count)) {
+    std::memcpy(target, source, count * 4);
+  } else if (count < 4) {
+    for (size_t i = 0; i < count; ++i) target[i] = source[i];
+  } else {
+    CopyRun(target, source, count);
+  }
 }
 
 // The pixels before the first one aligned to `bytes`, in a run aligned to whole pixels.
@@ -117,15 +141,25 @@ UIANIM_SIMD_INLINE void FillInVectors(uint32_t* target, size_t count, uint32_t v
 // In the widest vectors of which the run holds four: the pixels one by one before the first
 // aligned vector and after the last pay off only where the vectors are several.
 template <int M = N>
-void Fill(uint32_t* target, size_t count, uint32_t value) {
+void FillRun(uint32_t* target, size_t count, uint32_t value) {
   if constexpr (M > 4) {
-    if (count < 4 * M) return Fill<M / 2>(target, count, value);
+    if (count < 4 * M) return FillRun<M / 2>(target, count, value);
   }
   FillInVectors<M>(target, count, value);
+}
+
+// A run that is not aligned to whole pixels (no host should hand one, but the aligned vector
+// stores would fault on it) is filled a pixel at a time through memcpy.
+void Fill(uint32_t* target, size_t count, uint32_t value) {
+  if (reinterpret_cast<uintptr_t>(target) & 3) {
+    for (size_t i = 0; i < count; ++i) std::memcpy(target + i, &value, sizeof value);
+  } else {
+    FillRun(target, count, value);
+  }
 }
 
 }  // namespace
 
 extern const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels);
-const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels) = {Copy<N>, Fill<N>, CopyScaleAlpha,
+const PixelRunsKernels UIANIM_LEVEL_NAME(kPixelRunsKernels) = {Copy, Fill, CopyScaleAlpha,
                                                                ScaleAlphaEach};

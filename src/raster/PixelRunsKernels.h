@@ -1,8 +1,8 @@
 // The vector kernels of the pixel runs (PixelRuns.cpp): copies, fills and alpha scaling,
 // written once in PixelRunsKernels.cpp and compiled once per vector level. Each reads and
-// writes nothing outside [0, count) of its runs, whatever the alignment; the runs too short
-// for them, and the last pixels of the runs that the alpha kernels take in blocks of four, go
-// to the plain forms of PixelRuns.cpp.
+// writes nothing outside [0, count) of its runs, whatever the alignment; the last pixels of
+// the runs that the alpha kernels take in blocks of four go to the plain forms of
+// PixelRuns.cpp.
 #ifndef UIANIM_RASTER_PIXELRUNSKERNELS_H
 #define UIANIM_RASTER_PIXELRUNSKERNELS_H
 
@@ -12,10 +12,9 @@
 #include "simd/Levels.h"
 
 struct PixelRunsKernels {
-  // target[i] = source[i], count >= 4; the runs do not overlap.
+  // PixelRunKernels::copy and ::fill, whole: the sets of PixelRuns.cpp point to them, as rows
+  // of a few pixels call them too.
   void (*copy)(uint32_t* target, const uint32_t* source, size_t count);
-  // target[i] = value, target aligned to whole pixels: the pixels before the first aligned
-  // vector one by one, then aligned vectors, then the rest.
   void (*fill)(uint32_t* target, size_t count, uint32_t value);
   // target[i] = source[i] with its alpha set to bits 16 to 23 of alpha x k (k taken as
   // unsigned 32-bit), colour bytes kept; count a multiple of 4. The runs are one (a scale in

@@ -12,8 +12,9 @@
 #include "simd/Levels.h"
 
 struct PixelRunsKernels {
-  // PixelRunKernels::copy and ::fill, whole: the sets of PixelRuns.cpp point to them, as rows
-  // of a few pixels call them too.
+  // The whole of PixelRunKernels::copy and ::fill (raster/PixelRuns.h), short and misaligned
+  // runs too: the sets of PixelRuns.cpp point straight to them, as callers call them a row at
+  // a time.
   void (*copy)(uint32_t* target, const uint32_t* source, size_t count);
   void (*fill)(uint32_t* target, size_t count, uint32_t value);
   // target[i] = source[i] with its alpha set to bits 16 to 23 of alpha x k (k taken as

@@ -4,8 +4,8 @@
 // the noise loop of the noise effect, the library's draws of random values); only the speed
 // differs. The vector kernels read and
 // write nothing outside [0, count) of their runs, whatever the count and the alignment. The
-// kernel set suits the processor (AVX2 unless it is turned off, else SSE2, else scalar);
-// tests pin each available set in turn.
+// kernel set suits the processor (AVX-512, else AVX2, where not turned off, else SSE2, else
+// scalar); tests pin each available set in turn.
 #ifndef UIANIM_RASTER_PIXELRUNS_H
 #define UIANIM_RASTER_PIXELRUNS_H
 

@@ -22,11 +22,11 @@ const uint32_t* PixelAt(const uint32_t* buffer, int32_t stride, int32_t column, 
 // cost more than the stores (the one-column rectangles of the blinds).
 constexpr size_t kShortRow = 16;
 
-void ClearRowFast(uint32_t* row, size_t count) {
+void ClearRowFast(uint32_t* row, size_t count, decltype(PixelRunKernels::fill) fill) {
   if (count < kShortRow) {
     for (size_t i = 0; i < count; ++i) row[i] = 0;
   } else {
-    FastRunKernels().fill(row, count, 0);
+    fill(row, count, 0);
   }
 }
 
@@ -43,8 +43,10 @@ void ClearRect(uint32_t* buffer, int32_t stride, int32_t left, int32_t top, int3
                             count * static_cast<size_t>(bottom - top), 0);
       return;
     }
+    // The kernel chosen once for the rows: the choice costs as much as a short row.
+    const auto fill = FastRunKernels().fill;
     for (int32_t row = top; row < bottom; ++row) {
-      ClearRowFast(PixelAt(buffer, stride, left, row), count);
+      ClearRowFast(PixelAt(buffer, stride, left, row), count, fill);
     }
     return;
   }

@@ -1009,6 +1009,31 @@ UIANIM_SIMD_INLINE Vec<N, T> operator>>(Vec<N, T> a, Vec<N, T> count) {
   return a.v >> count.v;
 }
 
+// --- Multiply-high of unsigned 16-bit lanes (the raster's alpha scaling).
+
+// Lane i = (a[i] x b[i]) >> 16: the upper half of the 32-bit product of uint16 lanes, as the
+// low half is a * b.
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint16_t> MulHigh(Vec<N, uint16_t> a, Vec<N, uint16_t> b) {
+  [[maybe_unused]] typedef typename Vec<N, uint16_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 32)
+    return reinterpret_cast<Result>(_mm512_mulhi_epu16((__m512i)a.v, (__m512i)b.v));
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 16)
+    return reinterpret_cast<Result>(_mm256_mulhi_epu16((__m256i)a.v, (__m256i)b.v));
+#endif
+#if defined(UIANIM_LANES_SSE2)
+  if constexpr (N == 8)
+    return reinterpret_cast<Result>(_mm_mulhi_epu16((__m128i)a.v, (__m128i)b.v));
+#endif
+  Vec<N, uint16_t> result;
+  for (int i = 0; i < N; ++i)
+    result.v[i] = static_cast<uint16_t>((uint32_t{a.v[i]} * b.v[i]) >> 16);
+  return result;
+}
+
 }  // namespace UIANIM_LANES_NAMESPACE
 }  // namespace simd
 

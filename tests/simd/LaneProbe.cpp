@@ -174,6 +174,11 @@ struct Ops {
       simd::BroadcastLane<static_cast<int>(kN<uint32_t>) - 1>(v).Store(last + i);
     }
   }
+  static void MulHigh(const uint16_t* a, const uint16_t* b, uint16_t* out, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint16_t>) {
+      simd::MulHigh(V<uint16_t>::Load(a + i), V<uint16_t>::Load(b + i)).Store(out + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -191,5 +196,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
     UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
     UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
-    UIANIM_WIDTHS(ShiftEach),      UIANIM_WIDTHS(BroadcastLane),
+    UIANIM_WIDTHS(ShiftEach),      UIANIM_WIDTHS(BroadcastLane), UIANIM_WIDTHS(MulHigh),
 };

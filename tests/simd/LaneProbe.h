@@ -78,6 +78,8 @@ struct LaneProbe {
   // BroadcastLane<0> and BroadcastLane<N - 1> of each vector.
   void (*broadcastLane[kProbeWidths])(const uint32_t* in, uint32_t* first, uint32_t* last,
                                       size_t count);
+  // out = MulHigh(a, b) of uint16 lanes.
+  void (*mulHigh[kProbeWidths])(const uint16_t* a, const uint16_t* b, uint16_t* out, size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,

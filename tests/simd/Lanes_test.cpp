@@ -106,6 +106,20 @@ TEST(Lanes, MulAddPairsWrapsOnlyWhereBothPairsAreMinusTwoToTheFifteenSquared) {
   EXPECT_EQ(-7, out[3]);
 }
 
+TEST(Lanes, MulHighKeepsTheUpperHalfOfTheUnsignedProduct) {
+  // Rows: a, b, (a x b) >> 16 with both taken unsigned (a signed high half would differ).
+  const std::vector<std::vector<uint16_t>> rows = {
+      {0, 65535, 0}, {65535, 65535, 65534}, {255, 65535, 254},     {255, 1, 0},
+      {256, 256, 1}, {32768, 2, 1},         {32768, 32768, 16384}, {40000, 50000, 30517}};
+  std::vector<uint16_t> aEdges, bEdges;
+  for (const auto& row : rows) aEdges.push_back(row[0]), bEdges.push_back(row[1]);
+  const std::vector<uint16_t> a = Table<uint16_t>(aEdges, 21), b = Table<uint16_t>(bEdges, 22);
+  const std::vector<uint16_t> out = ExpectLevelsMatchPlain<uint16_t>(
+      "MulHigh", kCount,
+      [&](const LaneProbe& p, int w, uint16_t* o) { p.mulHigh[w](a.data(), b.data(), o, kCount); });
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][2], out[i]) << "row " << i;
+}
+
 TEST(Lanes, PackToBytesClampsEachLaneInOrder) {
   // Rows: the lane, the byte it gives.
   const std::vector<std::pair<int32_t, uint8_t>> rows = {{0, 0},       {255, 255},     {256, 255},

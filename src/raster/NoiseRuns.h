@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "raster/CpuFeatures.h"
+#include "raster/NoiseRunsKernels.h"
 #include "raster/PixelRuns.h"
+#include "simd/Levels.h"
 
 namespace noise_runs {
 
@@ -17,30 +19,30 @@ void DrawRandomsScalar(int32_t* values, size_t count, uint32_t& state, const Ran
 void AddDrawnGreyNoiseScalar(uint32_t* target, const uint32_t* source, size_t count,
                              const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps);
 
-#if defined(UIANIM_RASTER_SSE2)
-void AddGreyNoiseSse2(uint32_t* target, const uint32_t* source, const int32_t* values, size_t count,
-                      const GreyNoisePlan& plan);
-void DrawRandomsSse2(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps);
-void AddDrawnGreyNoiseSse2(uint32_t* target, const uint32_t* source, size_t count,
-                           const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps);
-#endif
+#if defined(UIANIM_VECTOR_KERNELS)
 
-#if defined(UIANIM_RASTER_AVX2)
-void AddGreyNoiseAvx2(uint32_t* target, const uint32_t* source, const int32_t* values, size_t count,
-                      const GreyNoisePlan& plan);
-void DrawRandomsAvx2(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps);
-void AddDrawnGreyNoiseAvx2(uint32_t* target, const uint32_t* source, size_t count,
-                           const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps);
-#endif
+// A level's kernels for the whole vectors of a run, the plain forms for its last pixels.
 
-// The AVX-512 kernels (AVX2 code at that width in the test build UIANIM_WIDE_LANES_ON_AVX2),
-// for a set that runs where CpuHasAvx512() of simd/Levels.h is true.
-#if defined(UIANIM_RASTER_AVX512)
-void AddGreyNoiseAvx512(uint32_t* target, const uint32_t* source, const int32_t* values,
-                        size_t count, const GreyNoisePlan& plan);
-void DrawRandomsAvx512(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps);
-void AddDrawnGreyNoiseAvx512(uint32_t* target, const uint32_t* source, size_t count,
-                             const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps);
+template <const NoiseRunKernels& kLevel>
+void AddGreyNoiseWith(uint32_t* target, const uint32_t* source, const int32_t* values, size_t count,
+                      const GreyNoisePlan& plan) {
+  const size_t done = kLevel.addGreyNoise(target, source, values, count, plan);
+  AddGreyNoiseScalar(target + done, source + done, values + done, count - done, plan);
+}
+
+template <const NoiseRunKernels& kLevel>
+void DrawRandomsWith(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps) {
+  const size_t done = kLevel.drawRandoms(values, count, state, leaps);
+  DrawRandomsScalar(values + done, count - done, state, leaps);
+}
+
+template <const NoiseRunKernels& kLevel>
+void AddDrawnGreyNoiseWith(uint32_t* target, const uint32_t* source, size_t count,
+                           const GreyNoisePlan& plan, uint32_t& state, const RandomLeaps& leaps) {
+  const size_t done = kLevel.addDrawnGreyNoise(target, source, count, plan, state, leaps);
+  AddDrawnGreyNoiseScalar(target + done, source + done, count - done, plan, state, leaps);
+}
+
 #endif
 
 }  // namespace noise_runs

@@ -112,20 +112,20 @@ void ScaleAlphaEachVector(uint32_t* pixels, const int32_t* factors, size_t count
   kLevel.scaleAlphaEach(pixels, factors, WholeBlocks(count));
 }
 
-template <const PixelRunsKernels& kLevel>
-PixelRunKernels VectorSet(const char* name, decltype(PixelRunKernels::addGreyNoise) addGreyNoise,
-                          decltype(PixelRunKernels::drawRandoms) drawRandoms,
-                          decltype(PixelRunKernels::addDrawnGreyNoise) addDrawnGreyNoise) {
+template <const PixelRunsKernels& kLevel, const NoiseRunKernels& kNoise>
+PixelRunKernels VectorSet(const char* name) {
   return {name,
           kLevel.copy,
           kLevel.fill,
           ScaleAlphaVector<kLevel>,
           CopyScaleAlphaVector<kLevel>,
           ScaleAlphaEachVector<kLevel>,
-          addGreyNoise,
-          drawRandoms,
-          addDrawnGreyNoise};
+          noise_runs::AddGreyNoiseWith<kNoise>,
+          noise_runs::DrawRandomsWith<kNoise>,
+          noise_runs::AddDrawnGreyNoiseWith<kNoise>};
 }
+
+#if defined(UIANIM_X86_KERNELS)
 
 // Whether this processor runs the AVX-512 level (in the test build UIANIM_WIDE_LANES_ON_AVX2,
 // AVX2 code at that width).
@@ -146,19 +146,22 @@ struct VectorSets {
 // constants of other files).
 const VectorSets& Sets() {
   static const VectorSets sets = {
-      VectorSet<kPixelRunsKernelsSse2>("SSE2", noise_runs::AddGreyNoiseSse2,
-                                       noise_runs::DrawRandomsSse2,
-                                       noise_runs::AddDrawnGreyNoiseSse2),
-      VectorSet<kPixelRunsKernelsAvx2>("AVX2", noise_runs::AddGreyNoiseAvx2,
-                                       noise_runs::DrawRandomsAvx2,
-                                       noise_runs::AddDrawnGreyNoiseAvx2),
-      VectorSet<kPixelRunsKernelsAvx512>("AVX512", noise_runs::AddGreyNoiseAvx512,
-                                         noise_runs::DrawRandomsAvx512,
-                                         noise_runs::AddDrawnGreyNoiseAvx512),
+      VectorSet<kPixelRunsKernelsSse2, kNoiseRunKernelsSse2>("SSE2"),
+      VectorSet<kPixelRunsKernelsAvx2, kNoiseRunKernelsAvx2>("AVX2"),
+      VectorSet<kPixelRunsKernelsAvx512, kNoiseRunKernelsAvx512>("AVX512"),
       ProcessorRunsAvx512Level(),
   };
   return sets;
 }
+
+#else
+
+const PixelRunKernels& NeonSet() {
+  static const PixelRunKernels set = VectorSet<kPixelRunsKernelsNeon, kNoiseRunKernelsNeon>("NEON");
+  return set;
+}
+
+#endif
 
 #endif  // UIANIM_VECTOR_KERNELS
 
@@ -167,9 +170,13 @@ const PixelRunKernels* BestRunKernels() {
   // Some callers ask once a row, and the three tests of the switches and the processor cost as
   // much as a short row: where the processor has no AVX-512 level, AVX2's is the one that can
   // pass.
+#if defined(UIANIM_X86_KERNELS)
   const VectorSets& sets = Sets();
   if (!sets.avx512Level) return CpuHasAvx2() ? &sets.avx2 : &sets.sse2;
   return &KernelsForLevel(sets.sse2, sets.avx2, sets.avx512);
+#else
+  return &NeonSet();
+#endif
 #else
   return &kScalarKernels;
 #endif
@@ -186,11 +193,13 @@ const PixelRunKernels& FastRunKernels() {
 
 std::vector<const PixelRunKernels*> AvailableRunKernels() {
   std::vector<const PixelRunKernels*> kernels = {&kScalarKernels};
-#if defined(UIANIM_VECTOR_KERNELS)
+#if defined(UIANIM_X86_KERNELS)
   const VectorSets& sets = Sets();
   kernels.push_back(&sets.sse2);
   if (ProcessorSupportsAvx2()) kernels.push_back(&sets.avx2);
   if (sets.avx512Level) kernels.push_back(&sets.avx512);
+#elif defined(UIANIM_NEON_KERNELS)
+  kernels.push_back(&NeonSet());
 #endif
   return kernels;
 }

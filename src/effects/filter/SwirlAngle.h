@@ -97,8 +97,9 @@ UIANIM_LANES_INLINE void SwirlAngleInterval(const V& x, const V& y, V& low, V& h
 
 #pragma GCC diagnostic pop
 
-// SwirlAngle(x, y), from the interval where it decides.
-inline float SwirlAngleFast(float x, float y) {
+// SwirlAngle(x, y), from the interval where it decides. Always inlined, as the kernel files of
+// every vector level use it too.
+UIANIM_LANES_INLINE float SwirlAngleFast(float x, float y) {
   double low, high;
   SwirlAngleInterval<double>(x, y, low, high);
   const float lowAngle = static_cast<float>(low);

@@ -23,75 +23,53 @@ void WarpRowsScalar(const WarpJob& job, const RowSpan* spans, size_t count) {
   }
 }
 
+// Each level's row function, where this build has it and the processor runs it.
+
+WarpRowFunction WarpRowSse2() {
 #if defined(UIANIM_X86_KERNELS)
-
-WarpRowFunction WarpRowSse2() {
   return kWarpRowKernelsSse2.rows;
-}
-
-WarpRowFunction WarpRowAvx2() {
-  return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx2.rows : nullptr;
-}
-
-WarpRowFunction WarpRowAvx512() {
-  // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
-#if defined(UIANIM_WIDE_LANES_ON_AVX2)
-  const bool runs = ProcessorSupportsAvx2();
 #else
-  const bool runs = ProcessorSupportsAvx512();
+  return nullptr;
 #endif
-  return runs ? kWarpRowKernelsAvx512.rows : nullptr;
 }
 
-WarpRowFunction WarpRowNeon() {
-  return nullptr;
-}
-
-#elif defined(UIANIM_NEON_KERNELS)
-
-WarpRowFunction WarpRowSse2() {
-  return nullptr;
-}
 WarpRowFunction WarpRowAvx2() {
+#if defined(UIANIM_X86_KERNELS)
+  return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx2.rows : nullptr;
+#else
   return nullptr;
-}
-WarpRowFunction WarpRowAvx512() {
-  return nullptr;
-}
-WarpRowFunction WarpRowNeon() {
-  return kWarpRowKernelsNeon.rows;
-}
-
 #endif
+}
 
-#if defined(UIANIM_VECTOR_KERNELS)
+WarpRowFunction WarpRowAvx512() {
+#if defined(UIANIM_X86_KERNELS) && defined(UIANIM_WIDE_LANES_ON_AVX2)
+  // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
+  return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx512.rows : nullptr;
+#elif defined(UIANIM_X86_KERNELS)
+  return ProcessorSupportsAvx512() ? kWarpRowKernelsAvx512.rows : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+WarpRowFunction WarpRowNeon() {
+#if defined(UIANIM_NEON_KERNELS)
+  return kWarpRowKernelsNeon.rows;
+#else
+  return nullptr;
+#endif
+}
 
 WarpRowFunction VectorWarpRow() {
   if (WarpRowFunction pinned = pinnedRow.load(std::memory_order_relaxed)) return pinned;
+#if defined(UIANIM_VECTOR_KERNELS)
   // The widest level that may run, so that turning AVX2 (or AVX-512) off measures and tests
   // the narrower one.
   return UIANIM_LEVEL_KERNELS(kWarpRowKernels).rows;
-}
-
 #else
-
-WarpRowFunction WarpRowSse2() {
   return nullptr;
-}
-WarpRowFunction WarpRowAvx2() {
-  return nullptr;
-}
-WarpRowFunction WarpRowAvx512() {
-  return nullptr;
-}
-WarpRowFunction WarpRowNeon() {
-  return nullptr;
-}
-WarpRowFunction VectorWarpRow() {
-  return pinnedRow.load(std::memory_order_relaxed);
-}
-
 #endif
+}
 
 void SetVectorWarpRowForTesting(WarpRowFunction rowFunction) {
   pinnedRow.store(rowFunction, std::memory_order_relaxed);

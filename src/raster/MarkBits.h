@@ -13,9 +13,9 @@
 
 #include "raster/RandomLeaps.h"
 
-// A word of marks, as wide as the processor's integer registers, so that a test and set of a
-// mark is one load, one or and one store in 32-bit builds too.
-using MarkWord = std::uintptr_t;
+// A word of marks, as wide as a vector's int32 lane, so that vector code gathers the words of
+// the pixels in its lanes; a test and set of a mark is one load, one or and one store.
+using MarkWord = uint32_t;
 constexpr uint32_t kMarkWordBits = sizeof(MarkWord) * 8;
 
 // The largest count that PairIndices serves with vectors; larger ones take the scalar form.
@@ -49,11 +49,7 @@ inline bool SetMarkBit(MarkWord* words, int32_t index) {
 // The position of the lowest set bit of a nonzero word.
 inline int LowestSetBit(MarkWord word) {
 #if defined(__GNUC__) || defined(__clang__)
-  if constexpr (sizeof(MarkWord) == sizeof(unsigned long long)) {
-    return __builtin_ctzll(word);
-  } else {
-    return __builtin_ctz(word);
-  }
+  return __builtin_ctz(word);
 #else
   int bit = 0;
   while (!(word & 1)) {

@@ -167,12 +167,54 @@ int32_t MarkPairsReadingAhead(MarkWord* words, const PairDivisor& divisor, int32
   return fresh;
 }
 
+// The pixels that the gathered tests of a stretch of rounds find unmarked, kept to be set.
+constexpr int kMostUnmarked = 256;
+static_assert(kMostUnmarked % N == 0, "whole rounds");
+
+// Late in the dissolve most pairs pick a pixel marked already. Here the marks of a round's
+// pixels are gathered and tested side by side, and only the pixels found unmarked are kept, to
+// be tested again and set one after another once the stretch is full: a mark once set stays
+// set, so a pixel found marked needs nothing more, and testing again before setting counts a
+// pixel that two pairs of a stretch pick once. The new marks do not depend on the order of the
+// sets, nor does their count.
+int32_t MarkPairsGathering(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                           uint32_t& state, const RandomLeaps& leaps) {
+  PairLanes lanes(state, leaps);
+  const int32_t count = divisor.count;
+  const float reciprocal = divisor.singleReciprocal;
+  int32_t fresh = 0;
+  // N lanes past the kept ones: each round stores a whole vector after them.
+  alignas(kVectorBytes) uint32_t unmarked[kMostUnmarked + N];
+  int unmarkedCount = 0;
+  for (int32_t j = 0;;) {
+    const Ints pixels = lanes.Pixels(count, reciprocal);
+    const Words bits = ShiftLeftBy(Words(1u), BitCast<Words>(pixels & (kMarkWordBits - 1)));
+    const unsigned open = BitMask((Gather(words, pixels >> 5) & bits) == 0u);
+    CompressLow(open, BitCast<Words>(pixels)).Store(unmarked + unmarkedCount);
+    unmarkedCount += __builtin_popcount(open);
+    j += N;
+    if (j == pairs || unmarkedCount > kMostUnmarked - N) {
+      for (int k = 0; k < unmarkedCount; ++k) {
+        fresh += SetMark(words, static_cast<int32_t>(unmarked[k]));
+      }
+      unmarkedCount = 0;
+      if (j == pairs) break;
+    }
+    lanes.Leap();
+  }
+  state = lanes.State();
+  return fresh;
+}
+
 // Marks of more pixels than this, a quarter of a megabyte of them, are read ahead: for fewer
 // the asking costs more than it saves.
 constexpr int32_t kLeastReadAheadCount = 1 << 21;
 
 int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps) {
+  // Gathers take one instruction where lanes are permuted in one; elsewhere the lanes would be
+  // read one by one, no cheaper than the tests in turn.
+  if constexpr (kHasLanePermute) return MarkPairsGathering(words, divisor, pairs, state, leaps);
   if (divisor.count > kLeastReadAheadCount) {
     return MarkPairsReadingAhead(words, divisor, pairs, state, leaps);
   }

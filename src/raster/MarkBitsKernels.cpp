@@ -212,13 +212,16 @@ constexpr int32_t kLeastReadAheadCount = 1 << 21;
 
 int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps) {
-  // Gathers take one instruction where lanes are permuted in one; elsewhere the lanes would be
-  // read one by one, no cheaper than the tests in turn.
-  if constexpr (kHasLanePermute) return MarkPairsGathering(words, divisor, pairs, state, leaps);
-  if (divisor.count > kLeastReadAheadCount) {
+  // Gathers take one instruction where lanes are permuted in one (AVX2 and up); elsewhere the
+  // lanes would be read one by one, no cheaper than the tests in turn. Reading ahead does not
+  // pay beside the gathers, which many rounds have on their way at once already.
+  if constexpr (kHasLanePermute) {
+    return MarkPairsGathering(words, divisor, pairs, state, leaps);
+  } else if (divisor.count > kLeastReadAheadCount) {
     return MarkPairsReadingAhead(words, divisor, pairs, state, leaps);
+  } else {
+    return MarkPairsInTurn(words, divisor, pairs, state, leaps);
   }
-  return MarkPairsInTurn(words, divisor, pairs, state, leaps);
 }
 
 // The marks of a word in vectors of the level's width, or of the word's width where that is

@@ -1009,8 +1009,8 @@ constexpr CompressionTable MakeCompressionTable() {
 constexpr CompressionTable kCompressionTable = MakeCompressionTable();
 }  // namespace detail
 
-// The lanes of a whose bits are set in `lanes`, in order, from lane 0 on; the lanes after them
-// hold lane 0 of a.
+// The lanes of a whose bits are set in `lanes` (below 2^N), in order, from lane 0 on; the lanes
+// after them hold lane 0 of a.
 template <int N>
 UIANIM_SIMD_INLINE Vec<N, uint32_t> CompressLow(unsigned lanes, Vec<N, uint32_t> a) {
   [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
@@ -1023,9 +1023,9 @@ UIANIM_SIMD_INLINE Vec<N, uint32_t> CompressLow(unsigned lanes, Vec<N, uint32_t>
 #endif
 #if defined(UIANIM_LANES_AVX2)
   if constexpr (N == 8) {
-    const __m256i order =
-        _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(detail::kCompressionTable.lanes[lanes])),
-                          _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    const __m256i order = _mm256_srlv_epi32(
+        _mm256_set1_epi32(static_cast<int>(detail::kCompressionTable.lanes[lanes])),
+        _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
     return reinterpret_cast<Result>(_mm256_permutevar8x32_epi32((__m256i)a.v, order));
   }
 #endif

@@ -158,6 +158,15 @@ struct Ops {
       TruncToInts(V<double>::Load(in + i), V<double>::Load(in + i + n / 2)).Store(out + i);
     }
   }
+  static void ShiftCompress(const uint32_t* a, const uint32_t* counts, const uint32_t* bits,
+                            uint32_t* shifted, uint32_t* compressed, size_t count) {
+    constexpr size_t n = kN<uint32_t>;
+    for (size_t i = 0; i < count; i += n) {
+      const V<uint32_t> v = V<uint32_t>::Load(a + i);
+      ShiftLeftBy(v, V<uint32_t>::Load(counts + i) & 31u).Store(shifted + i);
+      CompressLow(bits[i / n] & ((1u << n) - 1), v).Store(compressed + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -175,4 +184,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
     UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
     UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
+    UIANIM_WIDTHS(ShiftCompress),
 };

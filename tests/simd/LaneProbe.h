@@ -71,6 +71,11 @@ struct LaneProbe {
   void (*byteBitMask[kProbeWidths])(const uint8_t* in, uint64_t* out, size_t count);
   // PackToShorts of int32 vector v and the one after it, then of the next two; count lanes in.
   void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
+  // For each vector v of a: ShiftLeftBy(v, the vector of counts there, each & 31) to shifted,
+  // CompressLow(bits[v] & the lanes' bits, v) to compressed.
+  void (*shiftCompress[kProbeWidths])(const uint32_t* a, const uint32_t* counts,
+                                      const uint32_t* bits, uint32_t* shifted, uint32_t* compressed,
+                                      size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,

@@ -437,6 +437,44 @@ TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
   }
 }
 
+// ShiftLeftBy takes each lane's own count; CompressLow moves the chosen lanes down in order
+// and fills the rest with lane 0, for no lane, every lane and some between.
+TEST(Lanes, ShiftLeftByAndCompressLowMoveLanesAsDefined) {
+  const std::vector<uint32_t> a =
+      Table<uint32_t>({0x80000001u, 7, 0xFFFFFFFFu, 1, 5, 6, 9, 11}, 21);
+  const std::vector<uint32_t> counts = Table<uint32_t>({0, 31, 4, 63, 1, 32, 2, 3}, 22);
+  const std::vector<uint32_t> bits =
+      Table<uint32_t>({0, 0xFFFFFFFFu, 0x6, 0x8000, 0x81, 0xAAAA, 0x1}, 23);
+  for (int width = 0; width < kProbeWidths; ++width) {
+    std::vector<uint32_t> shifted(kCount), compressed(kCount);
+    kLaneProbePlain.shiftCompress[width](a.data(), counts.data(), bits.data(), shifted.data(),
+                                         compressed.data(), kCount);
+    EXPECT_EQ(
+        (std::vector<uint32_t>{0x80000001u, 0x80000000u, 0xFFFFFFF0u, 0x80000000u, 10, 6, 36, 88}),
+        std::vector<uint32_t>(shifted.begin(), shifted.begin() + 8));
+    const size_t lanes = 4u << width;
+    // No lane chosen: every lane is lane 0.
+    EXPECT_EQ(std::vector<uint32_t>(lanes, a[0]),
+              std::vector<uint32_t>(compressed.begin(), compressed.begin() + lanes));
+    // Every lane chosen: the vector as it is.
+    EXPECT_EQ(std::vector<uint32_t>(a.begin() + lanes, a.begin() + 2 * lanes),
+              std::vector<uint32_t>(compressed.begin() + lanes, compressed.begin() + 2 * lanes));
+    // Lanes 1 and 2 chosen.
+    std::vector<uint32_t> twoLanes(lanes, a[2 * lanes]);
+    twoLanes[0] = a[2 * lanes + 1], twoLanes[1] = a[2 * lanes + 2];
+    EXPECT_EQ(twoLanes, std::vector<uint32_t>(compressed.begin() + 2 * lanes,
+                                              compressed.begin() + 3 * lanes));
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint32_t> levelShifted(kCount), levelCompressed(kCount);
+      level.probe->shiftCompress[width](a.data(), counts.data(), bits.data(), levelShifted.data(),
+                                        levelCompressed.data(), kCount);
+      EXPECT_EQ(shifted, levelShifted) << "ShiftLeftBy at " << level.name << ", width " << width;
+      EXPECT_EQ(compressed, levelCompressed)
+          << "CompressLow at " << level.name << ", width " << width;
+    }
+  }
+}
+
 TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
   // Rows: the lane, the short it gives.
   const std::vector<std::pair<int32_t, int16_t>> rows = {

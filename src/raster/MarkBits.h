@@ -46,10 +46,17 @@ inline bool SetMarkBit(MarkWord* words, int32_t index) {
   return fresh;
 }
 
-// The position of the lowest set bit of a nonzero word.
-inline int LowestSetBit(MarkWord word) {
+// The position of the lowest set bit of a nonzero word of marks, or of a register's width of
+// them (MarkScan).
+using MarkScan = std::uintptr_t;
+template <class Word>
+inline int LowestSetBit(Word word) {
 #if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctz(word);
+  if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
+    return __builtin_ctzll(word);
+  } else {
+    return __builtin_ctz(word);
+  }
 #else
   int bit = 0;
   while (!(word & 1)) {
@@ -61,11 +68,26 @@ inline int LowestSetBit(MarkWord word) {
 }
 
 // For every pixel marked in words but not in before (the same marks as they were earlier), in
-// memory order: calls change(index).
+// memory order: calls change(index). The new marks are taken a register's width at a time:
+// each end of the loop over their bits is a branch mispredicted.
 template <class Change>
 void ForEachNewMark(const MarkWord* words, const MarkWord* before, size_t count, Change change) {
-  const size_t wordCount = MarkWordCount(count);
-  for (size_t w = 0; w < wordCount; ++w) {
+  constexpr size_t kWordsPerScan = sizeof(MarkScan) / sizeof(MarkWord);
+  constexpr size_t kScanBits = 8 * sizeof(MarkScan);
+  const size_t wordCount = MarkWordCount(count), scanCount = wordCount / kWordsPerScan;
+  for (size_t s = 0; s < scanCount; ++s) {
+    const MarkWord* const scanWords = words + kWordsPerScan * s;
+    const MarkWord* const scanBefore = before + kWordsPerScan * s;
+    MarkScan fresh = 0;
+    for (size_t k = 0; k < kWordsPerScan; ++k) {
+      fresh |= static_cast<MarkScan>(scanWords[k] & ~scanBefore[k]) << (kMarkWordBits * k);
+    }
+    while (fresh) {
+      change(kScanBits * s + static_cast<size_t>(LowestSetBit(fresh)));
+      fresh &= fresh - 1;
+    }
+  }
+  for (size_t w = kWordsPerScan * scanCount; w < wordCount; ++w) {
     MarkWord fresh = words[w] & ~before[w];
     while (fresh) {
       change(kMarkWordBits * w + static_cast<size_t>(LowestSetBit(fresh)));

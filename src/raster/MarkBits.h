@@ -103,11 +103,16 @@ void UnpackMarks(const MarkWord* words, size_t count, uint8_t* marks);
 // At least one of the count pixels must be unmarked.
 int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from);
 
+// How MarkRandomPairs tests the marks of its pairs: one after another, or gathered side by
+// side where the vector level gathers, which pays once most pairs find their pixel marked.
+enum class PairTests { kInTurn, kGathered };
+
 // Draws pairs pairs of values from the generator at state whose step leaps describes, as
 // one draw after another would, and marks pixel (r1 x r2) modulo count of each pair in words;
 // state is left as the draws leave it. Returns how many of the pairs marked a pixel that was
-// not marked before (a pixel that two of them pick counts once). count is at least 1.
+// not marked before (a pixel that two of them pick counts once). count is at least 1. The
+// marks, the count and the state do not depend on tests.
 int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
-                        const RandomLeaps& leaps);
+                        const RandomLeaps& leaps, PairTests tests);
 
 #endif  // UIANIM_RASTER_MARKBITS_H

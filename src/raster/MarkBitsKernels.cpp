@@ -212,15 +212,21 @@ constexpr int32_t kLeastReadAheadCount = 1 << 21;
 
 int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps) {
-  // Gathers take one instruction where lanes are permuted in one (AVX2 and up); elsewhere the
-  // lanes would be read one by one, no cheaper than the tests in turn. Reading ahead does not
-  // pay beside the gathers, which many rounds have on their way at once already.
+  if (divisor.count > kLeastReadAheadCount) {
+    return MarkPairsReadingAhead(words, divisor, pairs, state, leaps);
+  }
+  return MarkPairsInTurn(words, divisor, pairs, state, leaps);
+}
+
+// Gathers take one instruction where lanes are permuted in one (AVX2 and up); elsewhere the
+// lanes would be read one by one, no cheaper than the tests in turn. Reading ahead does not
+// pay beside the gathers, which many rounds have on their way at once already.
+int32_t MarkRandomPairsGathered(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                                uint32_t& state, const RandomLeaps& leaps) {
   if constexpr (kHasLanePermute) {
     return MarkPairsGathering(words, divisor, pairs, state, leaps);
-  } else if (divisor.count > kLeastReadAheadCount) {
-    return MarkPairsReadingAhead(words, divisor, pairs, state, leaps);
   } else {
-    return MarkPairsInTurn(words, divisor, pairs, state, leaps);
+    return MarkRandomPairs(words, divisor, pairs, state, leaps);
   }
 }
 
@@ -248,4 +254,4 @@ void PackWords(const uint8_t* marks, size_t wordCount, MarkWord* words) {
 
 extern const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels);
 const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels) = {N, PairIndices, MarkRandomPairs,
-                                                             PackWords};
+                                                             MarkRandomPairsGathered, PackWords};

@@ -8,7 +8,6 @@
 //   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 and AVX-512
 //                           code, as processors without AVX2 run it
 //   uianim_bench --plain    the same with the fast paths off: the straightforward loops
-//   uianim_bench --size=WxH only that size, a panel picture
 // Other arguments go to Google Benchmark (for example --benchmark_filter=effect/30/).
 #include <benchmark/benchmark.h>
 
@@ -142,10 +141,6 @@ int main(int argc, char** argv) {
       avx512 = false;
     } else if (std::strcmp(argv[i], "--plain") == 0) {
       fast = false;
-    } else if (std::strncmp(argv[i], "--size=", 7) == 0) {
-      int width = 0, height = 0;
-      if (std::sscanf(argv[i] + 7, "%dx%d", &width, &height) != 2) return 2;
-      sizes = {{width, height, PictureKind::kPanel}};
     } else {
       args.push_back(argv[i]);
     }

@@ -171,14 +171,13 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
     const std::string name = run.run_name.function_name;
     if (run.error_occurred) {
       milliseconds[name] = -1;
-      if (name.rfind("effect/", 0) == 0) failed = true;
+      if (name.rfind("effect/", 0) == 0 || name.rfind("first/", 0) == 0) failed = true;
       continue;
     }
     milliseconds[name] =
         run.iterations ? run.real_accumulated_time * 1000.0 / static_cast<double>(run.iterations)
                        : -1;
-    const auto worst = run.counters.find(kWorstFrameCounter);
-    if (worst != run.counters.end()) worstMilliseconds[name] = worst->second.value;
+    for (const auto& counter : run.counters) counters[name][counter.first] = counter.second.value;
   }
 }
 
@@ -187,18 +186,19 @@ double TableReporter::Ms(const std::string& name) const {
   return found == milliseconds.end() ? -1 : found->second;
 }
 
-double TableReporter::WorstMs(const std::string& name) const {
-  const auto found = worstMilliseconds.find(name);
-  return found == worstMilliseconds.end() ? -1 : found->second;
+double TableReporter::Counter(const std::string& name, const char* counter) const {
+  const auto found = counters.find(name);
+  if (found == counters.end()) return -1;
+  const auto value = found->second.find(counter);
+  return value == found->second.end() ? -1 : value->second;
 }
 
 namespace {
 
 // What a type's mean per frame is held against: the copy floor (memset + memcpy) for the
 // types that move whole runs of pixels, the random-access floor for the dissolve. Every frame
-// of every type has the same budget.
+// of every type has the same budget at a size.
 enum class TypeClass { kCopy, kDissolve, kWarp, kFilter };
-constexpr double kFrameBudgetMs = 8.3;
 
 TypeClass ClassOf(uint32_t type) {
   const auto in = [type](uint32_t first, uint32_t last) { return type >= first && type <= last; };
@@ -245,21 +245,29 @@ double Ratio(double value, double floor) {
 
 }  // namespace
 
-void TableReporter::PrintTable(const std::vector<std::string>& sizeNames,
-                               const std::vector<PictureKind>& pictures) const {
+void TableReporter::PrintTable(const std::vector<TableSize>& sizes) const {
   std::printf(
       "\n%s. ms = mean per frame; worst = the slowest frame, each frame's time its median"
       " over the repetitions; x floor = mean over the floor of the type's class (copy:"
       " memset + memcpy of one frame, random: the dissolve's random-access floor);"
-      " OVER = a frame above %.1f ms or the mean above the class's multiple (copy 1.25,"
-      " random 1.5, warp 5)\n",
-      mode.c_str(), kFrameBudgetMs);
-  for (size_t s = 0; s < sizeNames.size(); ++s) {
-    std::printf("%s: %s picture\n", sizeNames[s].c_str(), PictureName(pictures[s]));
+      " OVER = the worst frame above the size's frame budget or the mean above the class's"
+      " multiple (copy 1.25, random 1.5, warp 5); first = AddAnimation to the first"
+      " OnAnimationStep, median over the plays, LATE above the size's first-frame budget;"
+      " mem = peak heap held by the animation over its play beyond the host's buffer (its"
+      " snapshot included), in pictures (width x height x 4 bytes)\n",
+      mode.c_str());
+  for (const TableSize& size : sizes) {
+    std::printf("%s: %s picture, frame budget %.1f ms", size.name.c_str(),
+                PictureName(size.picture), size.frameBudgetMs);
+    if (size.firstFrameBudgetMs > 0) {
+      std::printf(", first-frame budget %.1f ms", size.firstFrameBudgetMs);
+    }
+    std::printf("\n");
   }
   std::printf("%-5s %-24s %-4s %-6s", "type", "class", "dir", "kind");
-  for (const std::string& size : sizeNames) {
-    std::printf(" %12s %8s %7s %4s", (size + " ms").c_str(), "worst", "x floor", "");
+  for (const TableSize& size : sizes) {
+    std::printf(" %12s %8s %7s %4s %8s %4s %5s", (size.name + " ms").c_str(), "worst", "x floor",
+                "", "first", "", "mem");
   }
   std::printf("\n");
   for (uint32_t type = kFirstType; type <= kLastType; ++type) {
@@ -267,25 +275,41 @@ void TableReporter::PrintTable(const std::vector<std::string>& sizeNames,
     for (const char* direction : {"in", "out"}) {
       std::printf("%-5u %-24s %-4s %-6s", type, FindEffectClass(type)->className, direction,
                   ClassName(kind));
-      for (const std::string& size : sizeNames) {
-        const std::string name = "effect/" + std::to_string(type) + "/" + direction + "/" + size;
+      for (const TableSize& size : sizes) {
+        const std::string suffix = std::to_string(type) + "/" + direction + "/" + size.name;
+        const std::string name = "effect/" + suffix;
         const double ms = Ms(name), worst = WorstMs(name);
-        const double floor = Ms(kind == TypeClass::kDissolve ? "floor/dissolve/" + size
-                                                             : "floor/memset+memcpy/" + size);
+        const double floor = Ms(kind == TypeClass::kDissolve ? "floor/dissolve/" + size.name
+                                                             : "floor/memset+memcpy/" + size.name);
         if (ms < 0) {
           std::printf(" %12s %8s %7s %4s", "n/a", "", "", "");
-          continue;
+        } else {
+          const double ratio = Ratio(ms, floor);
+          const bool over =
+              worst > size.frameBudgetMs || (FloorTarget(kind) > 0 && ratio > FloorTarget(kind));
+          std::printf(" %12.3f %8.3f %7.2f %4s", ms, worst, ratio, over ? "OVER" : "");
         }
-        const double ratio = Ratio(ms, floor);
-        const bool over =
-            worst > kFrameBudgetMs || (FloorTarget(kind) > 0 && ratio > FloorTarget(kind));
-        std::printf(" %12.3f %8.3f %7.2f %4s", ms, worst, ratio, over ? "OVER" : "");
+        const double first = Counter("first/" + suffix, kFirstFrameCounter);
+        const double memory = Counter("first/" + suffix, kMemoryCounter);
+        const bool late = size.firstFrameBudgetMs > 0 && first > size.firstFrameBudgetMs;
+        if (first < 0) {
+          std::printf(" %8s %4s", "n/a", "");
+        } else {
+          std::printf(" %8.3f %4s", first, late ? "LATE" : "");
+        }
+        if (memory < 0) {
+          std::printf(" %5s", "n/a");
+        } else {
+          std::printf(" %5.2f", memory);
+        }
       }
       std::printf("\n");
     }
   }
-  for (size_t s = 0; s < sizeNames.size(); ++s) {
-    const std::string& size = sizeNames[s];
+  for (const TableSize& tableSize : sizes) {
+    const std::string& size = tableSize.name;
+    if (Ms("floor/memcpy/" + size) < 0) continue;  // only the first frames ran at this size
+
     std::printf(
         "%s: floor memcpy %.3f ms, memset+memcpy %.3f ms, dissolve random access %.3f ms"
         " (worst frame %.3f ms)\n",
@@ -303,7 +327,7 @@ void TableReporter::PrintTable(const std::vector<std::string>& sizeNames,
     const struct {
       std::string suffix;
       const char* picture;
-    } blurs[] = {{size, PictureName(pictures[s])}, {size + "/detail", "detail"}};
+    } blurs[] = {{size, PictureName(tableSize.picture)}, {size + "/detail", "detail"}};
     for (const auto& blurCase : blurs) {
       const double blur = Ms("blur/ours/" + blurCase.suffix);
       const double blurPeer = Ms("blur/opencv/" + blurCase.suffix);

@@ -32,8 +32,18 @@ class FrameTimes {
   std::vector<std::vector<double>> seconds;  // [frame][repetition]
 };
 
-// The counter that carries the worst frame from a benchmark to the table.
+// The counters that carry the worst frame, the time to the first frame (its median over the
+// plays) and the peak memory held (a multiple of the picture's bytes) from a benchmark to the
+// table.
 constexpr const char* kWorstFrameCounter = "worst_ms";
+constexpr const char* kFirstFrameCounter = "first_ms";
+constexpr const char* kMemoryCounter = "memory_x";
+
+// For every type and direction ("first/TYPE/DIRECTION" + suffix), the time from AddAnimation
+// to the first OnAnimationStep as a host plays it, over `plays` plays; with countMemory also
+// the peak memory of one whole play.
+void RegisterFirstFrameBenchmarks(int width, int height, PictureKind kind,
+                                  const std::string& suffix, int plays, bool countMemory);
 
 // Our quad warp and Gaussian blur beside OpenCV's on the same input, one thread.
 void RegisterPeerBenchmarks(int width, int height, PictureKind kind, const std::string& suffix);
@@ -45,26 +55,36 @@ void RegisterBlurBenchmarks(int width, int height, PictureKind kind, const std::
 // two picture-sized buffers at the drawn position.
 void RegisterDissolveFloor(int width, int height, const std::string& suffix);
 
-// Prints every run as the console reporter does and keeps the per-frame times, then prints
-// one table: type, class, direction, ms per frame and worst frame at each size, x floor, and
-// the ratios of the targets.
+// A size of the table: its name (the suffix of the benchmark names, such as "1920x1080"), what
+// its picture shows, the budget of its slowest frame and that of its first frame (0: none).
+struct TableSize {
+  std::string name;
+  PictureKind picture;
+  double frameBudgetMs;
+  double firstFrameBudgetMs;
+};
+
+// Prints every run as the console reporter does and keeps the per-frame times and the
+// counters, then prints one table: type, class, direction, and at each size ms per frame,
+// worst frame, x floor, time to the first frame and memory held, and the ratios of the
+// targets.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   // mode: what the run measures (the build, the paths and the vector code), printed with the
   // table.
   explicit TableReporter(std::string mode);
   void ReportRuns(const std::vector<Run>& runs) override;
-  // sizes: the suffixes of the benchmark names (such as "1920x1080"), pictures: what each shows.
-  void PrintTable(const std::vector<std::string>& sizeNames,
-                  const std::vector<PictureKind>& pictures) const;
+  void PrintTable(const std::vector<TableSize>& sizes) const;
   bool Failed() const { return failed; }
 
  private:
   double Ms(const std::string& name) const;
-  double WorstMs(const std::string& name) const;
+  // A counter of the named benchmark; negative when it has none.
+  double Counter(const std::string& name, const char* counter) const;
+  double WorstMs(const std::string& name) const { return Counter(name, kWorstFrameCounter); }
 
   std::map<std::string, double> milliseconds;  // per frame or iteration; negative when skipped
-  std::map<std::string, double> worstMilliseconds;
+  std::map<std::string, std::map<std::string, double>> counters;
   std::string mode;
   bool failed = false;
 };

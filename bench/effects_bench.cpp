@@ -1,8 +1,11 @@
 // Cost of every effect type per frame, beside the floor (copying one frame) and beside
-// OpenCV's perspective warp and Gaussian blur, all on one core.
+// OpenCV's perspective warp and Gaussian blur, all on one core; the time from AddAnimation to
+// the first frame and the memory an animation holds.
 //
-//   uianim_bench            full run at 1920x1080 and 800x600, then the summary table
-//   uianim_bench --smoke    every benchmark once on a small picture (CI)
+//   uianim_bench            full run at 1920x1080, 3840x2160 and 800x600, then the summary
+//                           table
+//   uianim_bench --smoke    every benchmark once on a small picture, and every type's first
+//                           frame once at 3840x2160 (CI)
 //   uianim_bench --avx2     the same with the AVX2 code in place of the AVX-512 code, as
 //                           processors without AVX-512 run it
 //   uianim_bench --sse2     the same with the SSE2 code in place of the AVX2 and AVX-512
@@ -32,14 +35,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A picture size and what the picture shows.
+// A picture size, what the picture shows, how often each type and direction is played (each
+// frame's time is its median over the plays) and how often its first frame is timed; a size
+// without plays times only the first frames. The budgets of a frame and of the first frame.
 struct Size {
   int width, height;
   PictureKind picture;
+  int plays, firstPlays;
+  bool countMemory;
+  double frameBudgetMs, firstFrameBudgetMs;
 };
 
-// The size of the targets shows a panel with its shadow; the smaller one detail only.
-std::vector<Size> sizes = {{1920, 1080, PictureKind::kPanel}, {800, 600, PictureKind::kDetail}};
+// The sizes of the targets show a panel with its shadow; the smaller one detail only. A frame
+// at 3840x2160 is held against a refresh at 60 Hz, the first frame against four times the
+// budget at 1920x1080.
+std::vector<Size> sizes = {{1920, 1080, PictureKind::kPanel, 30, 15, true, 8.3, 8.3},
+                           {3840, 2160, PictureKind::kPanel, 10, 9, true, 16.7, 33},
+                           {800, 600, PictureKind::kDetail, 30, 15, true, 8.3, 0}};
 
 std::string SizeName(Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -96,13 +108,12 @@ void CopyFloor(benchmark::State& state, Size size, bool clearFirst) {
   }
 }
 
-// How often each type and direction is played; each frame's time is its median over the plays.
-constexpr int kPlays = 30;
-bool smokeRun = false;
-
 void RegisterAll() {
   for (Size size : sizes) {
     const std::string suffix = "/" + SizeName(size);
+    RegisterFirstFrameBenchmarks(size.width, size.height, size.picture, suffix, size.firstPlays,
+                                 size.countMemory);
+    if (size.plays == 0) continue;
     benchmark::RegisterBenchmark(("floor/memcpy" + suffix).c_str(), CopyFloor, size, false);
     benchmark::RegisterBenchmark(("floor/memset+memcpy" + suffix).c_str(), CopyFloor, size, true);
     RegisterDissolveFloor(size.width, size.height, suffix);
@@ -120,11 +131,23 @@ void RegisterAll() {
         // minutes.
         benchmark::RegisterBenchmark(name.c_str(), PlayEffect, type, show, size)
             ->UseManualTime()
-            ->Iterations(smokeRun ? 1 : kPlays)
+            ->Iterations(size.plays)
             ->Unit(benchmark::kMillisecond);
       }
     }
   }
+}
+
+// The vector levels the processor has and the one whose code this run's fast paths ran: the
+// AVX-512 code is timed only where the processor has it.
+void PrintLevels(bool fast) {
+  const char* ran = !fast             ? "none (plain paths)"
+                    : Avx512Enabled() ? "AVX-512"
+                    : Avx2Enabled()   ? "AVX2"
+                                      : "SSE2";
+  std::printf("vector levels: processor has SSE2%s%s; this run ran %s\n",
+              ProcessorSupportsAvx2() ? ", AVX2" : ", not AVX2",
+              ProcessorSupportsAvx512() ? ", AVX-512" : ", not AVX-512 (its code not run)", ran);
 }
 
 }  // namespace
@@ -147,8 +170,8 @@ int main(int argc, char** argv) {
   }
   static char minTime[] = "--benchmark_min_time=0.000001";
   if (smoke) {
-    smokeRun = true;
-    sizes = {{96, 64, PictureKind::kPanel}};
+    sizes = {{96, 64, PictureKind::kPanel, 1, 1, true, 8.3, 0},
+             {3840, 2160, PictureKind::kPanel, 0, 1, false, 16.7, 33}};
     args.push_back(minTime);
   }
   const ScopedAvx2 vectors(avx2);
@@ -163,13 +186,13 @@ int main(int argc, char** argv) {
                                   : Avx2Enabled()   ? "fast paths, AVX2"
                                                     : "fast paths, SSE2"));
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::vector<std::string> sizeNames;
-  std::vector<PictureKind> pictures;
+  std::vector<TableSize> tableSizes;
   for (Size size : sizes) {
-    sizeNames.push_back(SizeName(size));
-    pictures.push_back(size.picture);
+    tableSizes.push_back(
+        {SizeName(size), size.picture, size.frameBudgetMs, size.firstFrameBudgetMs});
   }
-  reporter.PrintTable(sizeNames, pictures);
+  reporter.PrintTable(tableSizes);
+  PrintLevels(fast);
   benchmark::Shutdown();
   return reporter.Failed() ? 1 : 0;
 }

@@ -205,6 +205,8 @@ WarpRowFunction VectorWarpRow();
 // the tests that compare every path with the plain one.
 WarpRowFunction WarpRowSse2();
 WarpRowFunction WarpRowAvx2();
+WarpRowFunction WarpRowAvx512();
+WarpRowFunction WarpRowNeon();
 
 // Pins the row function that VectorWarpRow returns, for those tests and for measuring;
 // null restores the processor's choice.

@@ -188,7 +188,7 @@ int32_t MarkPairsGathering(MarkWord* words, const PairDivisor& divisor, int32_t 
   int unmarkedCount = 0;
   for (int32_t j = 0;;) {
     const Ints pixels = lanes.Pixels(count, reciprocal);
-    const Words bits = ShiftLeftBy(Words(1u), BitCast<Words>(pixels & (kMarkWordBits - 1)));
+    const Words bits = Words(1u) << BitCast<Words>(pixels & (kMarkWordBits - 1));
     const unsigned open = BitMask((Gather(words, pixels >> 5) & bits) == 0u);
     CompressLow(open, BitCast<Words>(pixels)).Store(unmarked + unmarkedCount);
     unmarkedCount += __builtin_popcount(open);

@@ -983,12 +983,30 @@ UIANIM_SIMD_INLINE Vec<2 * M, int32_t> TruncToInts(Vec<M, double> low, Vec<M, do
   return result;
 }
 
-// Shifts of each lane of a by the count in the same lane of count, every count from 0 to the
-// lane's bits less one: one instruction from AVX2 on (vpsllvd) and on NEON, lane by lane on
-// SSE2.
+namespace detail {
+template <int kLane, int N, typename T, int... I>
+UIANIM_SIMD_INLINE Vec<N, T> BroadcastLane(Vec<N, T> a, std::integer_sequence<int, I...>) {
+  return __builtin_shufflevector(a.v, a.v, (I * 0 + kLane)...);
+}
+}  // namespace detail
+
+// Every lane a[kLane] (a broadcast or a permute by a constant, where GCC has them).
+template <int kLane, int N, typename T>
+UIANIM_SIMD_INLINE Vec<N, T> BroadcastLane(Vec<N, T> a) {
+  static_assert(kLane >= 0 && kLane < N, "a lane of a");
+  return detail::BroadcastLane<kLane>(a, std::make_integer_sequence<int, N>{});
+}
+
+// Shifts of each lane by its own count, 0 <= count[i] < the lane's bits; >> is arithmetic for
+// signed lanes and logical for unsigned ones (AVX2 has the instruction, SSE2 shifts lane by
+// lane).
 template <int N, typename T>
-UIANIM_SIMD_INLINE Vec<N, T> ShiftLeftBy(Vec<N, T> a, Vec<N, T> count) {
+UIANIM_SIMD_INLINE Vec<N, T> operator<<(Vec<N, T> a, Vec<N, T> count) {
   return a.v << count.v;
+}
+template <int N, typename T>
+UIANIM_SIMD_INLINE Vec<N, T> operator>>(Vec<N, T> a, Vec<N, T> count) {
+  return a.v >> count.v;
 }
 
 namespace detail {

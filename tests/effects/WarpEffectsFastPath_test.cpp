@@ -43,6 +43,7 @@ struct NamedRow {
 std::vector<NamedRow> FastRows() {
   std::vector<NamedRow> rows = {{"default", nullptr}, {"scalar", WarpRowsScalar}};
   if (WarpRowSse2()) rows.push_back({"SSE2", WarpRowSse2()});
+  if (WarpRowNeon()) rows.push_back({"NEON", WarpRowNeon()});
   return rows;
 }
 

@@ -32,6 +32,8 @@ std::vector<NamedRow> VectorRows() {
   std::vector<NamedRow> rows = {{"scalar", WarpRowsScalar}};
   if (WarpRowSse2()) rows.push_back({"SSE2", WarpRowSse2()});
   if (WarpRowAvx2()) rows.push_back({"AVX2", WarpRowAvx2()});
+  if (WarpRowAvx512()) rows.push_back({"AVX-512", WarpRowAvx512()});
+  if (WarpRowNeon()) rows.push_back({"NEON", WarpRowNeon()});
   return rows;
 }
 

@@ -158,13 +158,27 @@ struct Ops {
       TruncToInts(V<double>::Load(in + i), V<double>::Load(in + i + n / 2)).Store(out + i);
     }
   }
-  static void ShiftCompress(const uint32_t* a, const uint32_t* counts, const uint32_t* bits,
-                            uint32_t* shifted, uint32_t* compressed, size_t count) {
+  static void ShiftEach(const uint32_t* a, const uint32_t* counts, uint32_t* left, uint32_t* right,
+                        int32_t* signedRight, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint32_t>) {
+      const V<uint32_t> value = V<uint32_t>::Load(a + i), by = V<uint32_t>::Load(counts + i);
+      (value << by).Store(left + i);
+      (value >> by).Store(right + i);
+      (BitCast<V<int32_t>>(value) >> BitCast<V<int32_t>>(by)).Store(signedRight + i);
+    }
+  }
+  static void BroadcastLane(const uint32_t* in, uint32_t* first, uint32_t* last, size_t count) {
+    for (size_t i = 0; i < count; i += kN<uint32_t>) {
+      const V<uint32_t> v = V<uint32_t>::Load(in + i);
+      simd::BroadcastLane<0>(v).Store(first + i);
+      simd::BroadcastLane<static_cast<int>(kN<uint32_t>) - 1>(v).Store(last + i);
+    }
+  }
+  static void Compress(const uint32_t* a, const uint32_t* bits, uint32_t* compressed,
+                       size_t count) {
     constexpr size_t n = kN<uint32_t>;
     for (size_t i = 0; i < count; i += n) {
-      const V<uint32_t> v = V<uint32_t>::Load(a + i);
-      ShiftLeftBy(v, V<uint32_t>::Load(counts + i) & 31u).Store(shifted + i);
-      CompressLow(bits[i / n] & ((1u << n) - 1), v).Store(compressed + i);
+      CompressLow(bits[i / n] & ((1u << n) - 1), V<uint32_t>::Load(a + i)).Store(compressed + i);
     }
   }
 };
@@ -184,5 +198,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(GatherWhere),    UIANIM_WIDTHS(Saturate),      UIANIM_WIDTHS(SqrtRound),
     UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
     UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
-    UIANIM_WIDTHS(ShiftCompress),
+    UIANIM_WIDTHS(ShiftEach),      UIANIM_WIDTHS(BroadcastLane), UIANIM_WIDTHS(Compress),
 };

@@ -71,11 +71,16 @@ struct LaneProbe {
   void (*byteBitMask[kProbeWidths])(const uint8_t* in, uint64_t* out, size_t count);
   // PackToShorts of int32 vector v and the one after it, then of the next two; count lanes in.
   void (*packToShorts[kProbeWidths])(const int32_t* in, int16_t* out, size_t count);
-  // For each vector v of a: ShiftLeftBy(v, the vector of counts there, each & 31) to shifted,
-  // CompressLow(bits[v] & the lanes' bits, v) to compressed.
-  void (*shiftCompress[kProbeWidths])(const uint32_t* a, const uint32_t* counts,
-                                      const uint32_t* bits, uint32_t* shifted, uint32_t* compressed,
+  // a << count, a >> count and int32(a) >> count of 32-bit lanes, each lane by its own count
+  // (below 32).
+  void (*shiftEach[kProbeWidths])(const uint32_t* a, const uint32_t* count, uint32_t* left,
+                                  uint32_t* right, int32_t* signedRight, size_t elements);
+  // BroadcastLane<0> and BroadcastLane<N - 1> of each vector.
+  void (*broadcastLane[kProbeWidths])(const uint32_t* in, uint32_t* first, uint32_t* last,
                                       size_t count);
+  // For each vector v of a: CompressLow(bits[v] & the lanes' bits, v).
+  void (*compress[kProbeWidths])(const uint32_t* a, const uint32_t* bits, uint32_t* compressed,
+                                 size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,

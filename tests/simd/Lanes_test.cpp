@@ -437,21 +437,61 @@ TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
   }
 }
 
-// ShiftLeftBy takes each lane's own count; CompressLow moves the chosen lanes down in order
-// and fills the rest with lane 0, for no lane, every lane and some between.
-TEST(Lanes, ShiftLeftByAndCompressLowMoveLanesAsDefined) {
+TEST(Lanes, ShiftsByEachLanesCountAndBroadcastsOfALane) {
+  const std::vector<uint32_t> a =
+      Table<uint32_t>({1, 0x80000000u, 0xFFFFFFFFu, 0x80000000u, 0x12345678u, 7}, 3);
+  std::vector<uint32_t> counts = Table<uint32_t>({31, 31, 0, 1, 4, 3}, 4);
+  for (size_t i = 6; i < kCount; ++i) counts[i] &= 31;
+  // a << count, a >> count and int32(a) >> count one after the other.
+  const std::vector<uint32_t> shifted = ExpectLevelsMatchPlain<uint32_t>(
+      "shifts by each lane's count", 3 * kCount, [&](const LaneProbe& p, int w, uint32_t* o) {
+        p.shiftEach[w](a.data(), counts.data(), o, o + kCount,
+                       reinterpret_cast<int32_t*>(o + 2 * kCount), kCount);
+      });
+  const uint32_t* left = shifted.data();
+  const uint32_t* right = left + kCount;
+  std::vector<int32_t> signedRight(kCount);
+  std::memcpy(signedRight.data(), right + kCount, kCount * sizeof(int32_t));
+  EXPECT_EQ(0x80000000u, left[0]);
+  EXPECT_EQ(1u, right[1]);
+  EXPECT_EQ(-1, signedRight[1]);
+  EXPECT_EQ(0xFFFFFFFFu, left[2]);
+  EXPECT_EQ(0x40000000u, right[3]);
+  EXPECT_EQ(-0x40000000, signedRight[3]);
+  EXPECT_EQ(0x23456780u, left[4]);
+  EXPECT_EQ(0x01234567u, right[4]);
+  EXPECT_EQ(56u, left[5]);
+  EXPECT_EQ(0u, right[5]);
+
+  std::vector<uint32_t> in(kCount);
+  for (size_t i = 0; i < kCount; ++i) in[i] = 100 + static_cast<uint32_t>(i);
+  for (int width = 0; width < kProbeWidths; ++width) {
+    const size_t lanes = 4u << width;
+    std::vector<uint32_t> first(kCount), last(kCount);
+    kLaneProbePlain.broadcastLane[width](in.data(), first.data(), last.data(), kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+      ASSERT_EQ(100 + i / lanes * lanes, first[i]) << "width " << width << ", element " << i;
+      ASSERT_EQ(100 + i / lanes * lanes + lanes - 1, last[i]) << "width " << width;
+    }
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint32_t> levelFirst(kCount), levelLast(kCount);
+      level.probe->broadcastLane[width](in.data(), levelFirst.data(), levelLast.data(), kCount);
+      EXPECT_EQ(first, levelFirst) << "BroadcastLane<0> at " << level.name << ", width " << width;
+      EXPECT_EQ(last, levelLast) << "BroadcastLane<N - 1> at " << level.name << ", width " << width;
+    }
+  }
+}
+
+// CompressLow moves the chosen lanes down in order and fills the rest with lane 0, for no
+// lane, every lane and some between.
+TEST(Lanes, CompressLowMovesTheChosenLanesDownInOrder) {
   const std::vector<uint32_t> a =
       Table<uint32_t>({0x80000001u, 7, 0xFFFFFFFFu, 1, 5, 6, 9, 11}, 21);
-  const std::vector<uint32_t> counts = Table<uint32_t>({0, 31, 4, 63, 1, 32, 2, 3}, 22);
   const std::vector<uint32_t> bits =
       Table<uint32_t>({0, 0xFFFFFFFFu, 0x6, 0x8000, 0x81, 0xAAAA, 0x1}, 23);
   for (int width = 0; width < kProbeWidths; ++width) {
-    std::vector<uint32_t> shifted(kCount), compressed(kCount);
-    kLaneProbePlain.shiftCompress[width](a.data(), counts.data(), bits.data(), shifted.data(),
-                                         compressed.data(), kCount);
-    EXPECT_EQ(
-        (std::vector<uint32_t>{0x80000001u, 0x80000000u, 0xFFFFFFF0u, 0x80000000u, 10, 6, 36, 88}),
-        std::vector<uint32_t>(shifted.begin(), shifted.begin() + 8));
+    std::vector<uint32_t> compressed(kCount);
+    kLaneProbePlain.compress[width](a.data(), bits.data(), compressed.data(), kCount);
     const size_t lanes = 4u << width;
     // No lane chosen: every lane is lane 0.
     EXPECT_EQ(std::vector<uint32_t>(lanes, a[0]),
@@ -465,10 +505,8 @@ TEST(Lanes, ShiftLeftByAndCompressLowMoveLanesAsDefined) {
     EXPECT_EQ(twoLanes, std::vector<uint32_t>(compressed.begin() + 2 * lanes,
                                               compressed.begin() + 3 * lanes));
     for (const Level& level : VectorLevels()) {
-      std::vector<uint32_t> levelShifted(kCount), levelCompressed(kCount);
-      level.probe->shiftCompress[width](a.data(), counts.data(), bits.data(), levelShifted.data(),
-                                        levelCompressed.data(), kCount);
-      EXPECT_EQ(shifted, levelShifted) << "ShiftLeftBy at " << level.name << ", width " << width;
+      std::vector<uint32_t> levelCompressed(kCount);
+      level.probe->compress[width](a.data(), bits.data(), levelCompressed.data(), kCount);
       EXPECT_EQ(compressed, levelCompressed)
           << "CompressLow at " << level.name << ", width " << width;
     }

@@ -30,14 +30,15 @@ CBlurEffect::FrameStep CBlurEffect::StepOf(uint32_t frame, bool show) {
 
 int CBlurEffect::DrawFrame(AnimationItem& item) {
   const int32_t width = item.width(), height = item.height();
-  CopyPicture(item.pixels(), item.snapshot, width, height);
   if (item.frame >= static_cast<uint32_t>(frameCount)) {
+    CopyPicture(item.pixels(), item.snapshot, width, height);
     if (!item.show()) ClearPicture(item.pixels(), width, height);
     item.finished = 1;
     return 1;
   }
   const FrameStep step = StepOf(item.frame, item.show());
-  GaussianBlur(item.pixels(), width, height, step.radius, MakeGaussianKernel(step.radius, kSigma));
-  ScalePictureAlpha(item.pixels(), width, height, FloatAlphaFactor(step.alphaNumerator / 255.0));
+  GaussianBlurFrame(item.pixels(), item.snapshot, width, height, step.radius,
+                    MakeGaussianKernel(step.radius, kSigma),
+                    FloatAlphaFactor(step.alphaNumerator / 255.0));
   return 1;
 }

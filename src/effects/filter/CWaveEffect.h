@@ -2,7 +2,7 @@
 // every frame draws the picture refracted and shaded by the water surface, with its alpha
 // fading from 250/255 down to 5/255 going out (frame 51 cleared) or rising from 1/58 to 50/58
 // coming in (frame 51 the picture itself). Init already draws five warm-up steps into the
-// host's buffer, pausing 5 ms after each. 51 frames.
+// host's buffer. 51 frames.
 #ifndef UIANIM_EFFECTS_FILTER_CWAVEEFFECT_H
 #define UIANIM_EFFECTS_FILTER_CWAVEEFFECT_H
 
@@ -23,6 +23,8 @@ class CWaveEffect : public CAnimation {
  protected:
   int32_t frameCount = 0;
   std::unique_ptr<RippleState> ripple;
+  // Where the surface is not flat.
+  RippleBox box{};
 };
 
 #endif  // UIANIM_EFFECTS_FILTER_CWAVEEFFECT_H

@@ -29,13 +29,12 @@ CZoomBlurEffect::FrameStep CZoomBlurEffect::StepOf(uint32_t frame, bool show) {
 int CZoomBlurEffect::DrawFrame(AnimationItem& item) {
   const int32_t width = item.width(), height = item.height();
   const bool last = item.frame >= static_cast<uint32_t>(frameCount);
-  CopyPicture(item.pixels(), item.snapshot, width, height);
   if (last && !item.show()) {
     ClearPicture(item.pixels(), width, height);
   } else {
     const FrameStep step = StepOf(item.frame, item.show());
-    ZoomBlur(item.pixels(), item.snapshot, width, height, step.samples);
-    ScalePictureAlpha(item.pixels(), width, height, FloatAlphaFactor(step.alphaNumerator / 255.0));
+    ZoomBlurFrame(item.pixels(), item.snapshot, width, height, step.samples,
+                  FloatAlphaFactor(step.alphaNumerator / 255.0));
   }
   if (last) item.finished = 1;
   return 1;

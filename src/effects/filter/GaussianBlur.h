@@ -24,6 +24,12 @@ std::vector<int32_t> MakeGaussianKernel(int32_t radius, double sigma);
 void GaussianBlur(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
                   std::vector<int32_t> kernel);
 
+// One frame of the blur effect: pixels = source (the same buffer or another of the same
+// size), then GaussianBlur(pixels, width, height, radius, kernel), then every alpha scaled by
+// the 16.16 factor alphaFactor as ScaleAlphaPixels does (65536 keeps it).
+void GaussianBlurFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+                       int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor);
+
 // The plain and the fast implementation, for tests; GaussianBlur picks one by
 // FastPathsEnabled(). The fast one takes kernels with weights in [0, 32767] summing to at most
 // 65538, and the one-weight kernel {65536}; for others it does the plain work.

@@ -17,7 +17,21 @@
 #include "effects/filter/GaussianBlur.h"
 #include "effects/filter/GaussianBlurKernels.h"
 #include "effects/filter/PremultipliedPixel.h"
+#include "raster/FastPath.h"
+#include "raster/Raster.h"
 #include "simd/Levels.h"
+
+namespace {
+
+// The plain steps of a frame one after another.
+void PlainFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+                int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
+  if (source != pixels) CopyPicture(pixels, source, width, height);
+  GaussianBlurPlain(pixels, width, height, radius, kernel);
+  ScaleAlphaPixels(pixels, PixelCount(width, height), alphaFactor);
+}
+
+}  // namespace
 
 #if defined(UIANIM_VECTOR_KERNELS)
 
@@ -26,6 +40,10 @@ namespace {
 // Columns per strip of the vertical pass: the ring of 2r + 1 pair rows (2 KB each) then
 // stays in the second-level cache.
 constexpr int32_t kStripColumns = 128;
+// How many rows ahead the vertical pass asks for its strip's part of a row, and the pixels of
+// a cache line.
+constexpr int32_t kPrefetchRows = 4;
+constexpr int32_t kPixelsPerLine = 16;
 
 // Pair entries in whole cache lines.
 class PairEntries {
@@ -40,6 +58,11 @@ class PairEntries {
   };
   std::vector<Line> lines;
 };
+
+// The alpha of a row scaled by the 16.16 factor; 65536 keeps it.
+void ScaleRowAlpha(uint32_t* line, int32_t width, int32_t alphaFactor) {
+  if (alphaFactor != 65536) ScaleAlphaPixels(line, static_cast<size_t>(width), alphaFactor);
+}
 
 bool FitsFastArithmetic(const std::vector<int32_t>& kernel) {
   int64_t sum = 0;
@@ -79,9 +102,13 @@ void PremultiplyLine(const BlurKernels& kernels, const uint32_t* source, int32_t
 
 class FastBlur {
  public:
-  FastBlur(uint32_t* pixels, int32_t width, int32_t height, int32_t radius,
-           const std::vector<int32_t>& kernel)
+  // The blur of source into pixels (the same buffer or another of the same size), every alpha
+  // then scaled by the 16.16 alphaFactor.
+  FastBlur(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height, int32_t radius,
+           const std::vector<int32_t>& kernel, int32_t alphaFactor)
       : pixels(pixels),
+        source(source),
+        alphaFactor(alphaFactor),
         width(width),
         height(height),
         radius(radius),
@@ -97,6 +124,9 @@ class FastBlur {
 
  private:
   uint32_t* Row(int32_t row) const { return pixels + static_cast<ptrdiff_t>(row) * width; }
+  const uint32_t* SourceRow(int32_t row) const {
+    return source + static_cast<ptrdiff_t>(row) * width;
+  }
 
   // Output rows of columns [left, left + columns): premultiplied, written back in place.
   void VerticalStrip(int32_t left, int32_t columns) {
@@ -145,7 +175,20 @@ class FastBlur {
   void BuildPairRow(int32_t j, int32_t left, int32_t columns, size_t stride) {
     std::swap(previous, next);
     if (j + 1 < height) {
-      PremultiplyLine(kernels, Row(j + 1) + left, columns, next.data());
+      // The strip's part of each row is a short run a whole row apart from the last, which the
+      // processor's prefetcher does not foresee: the part of the source row a few rows on is
+      // asked for now, and from another buffer the part of the output row written then.
+      if (j + 1 + kPrefetchRows < height) {
+        const uint32_t* ahead = SourceRow(j + 1 + kPrefetchRows) + left;
+        for (int32_t c = 0; c < columns; c += kPixelsPerLine) __builtin_prefetch(ahead + c);
+        const int32_t written = j + 1 + kPrefetchRows - radius;
+        if (source != pixels && written >= 0) {
+          uint32_t* out = Row(written) + left;
+          for (int32_t c = 0; c < columns; c += kPixelsPerLine) __builtin_prefetch(out + c, 1);
+        }
+      }
+      // A source row is read before any output row that needs it is written.
+      PremultiplyLine(kernels, SourceRow(j + 1) + left, columns, next.data());
     } else {
       std::fill(next.begin(), next.end(), 0);
     }
@@ -178,10 +221,13 @@ class FastBlur {
       // The un-premultiplied pixels of the sums into the row.
       size_t x = kernels.unpremultiply(out.data(), static_cast<size_t>(width), line);
       for (; x < static_cast<size_t>(width); ++x) line[x] = UnpremultiplyPixel(out[x]);
+      ScaleRowAlpha(line, width, alphaFactor);
     }
   }
 
   uint32_t* pixels;
+  const uint32_t* source;
+  int32_t alphaFactor;
   int32_t width, height, radius;
   std::vector<int32_t> weights;
   PairEntries ring;
@@ -190,13 +236,33 @@ class FastBlur {
   const BlurKernels& kernels;
 };
 
-// Kernel {65536}: each pass gives its input back, so the blur is the premultiply round trip.
-void RoundTripPremultiplied(uint32_t* pixels, int32_t width, int32_t height) {
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+// Kernel {65536}: each pass gives its input back, so the blur is the premultiply round trip,
+// done row by row so that the alpha is scaled while the row is in the first-level cache.
+void RoundTripPremultiplied(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+                            int32_t alphaFactor) {
+  const size_t count = static_cast<size_t>(width);
   const BlurKernels& kernels = UIANIM_LEVEL_KERNELS(kBlurKernels);
-  for (size_t i = kernels.roundTrip(pixels, count); i < count; ++i) {
-    pixels[i] = UnpremultiplyPixel(PremultiplyPixel(pixels[i]));
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* line = pixels + static_cast<ptrdiff_t>(y) * width;
+    if (source != pixels) std::memcpy(line, source + (line - pixels), count * 4);
+    for (size_t i = kernels.roundTrip(line, count); i < count; ++i) {
+      line[i] = UnpremultiplyPixel(PremultiplyPixel(line[i]));
+    }
+    ScaleRowAlpha(line, width, alphaFactor);
   }
+}
+
+void FastFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+               int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
+  if (width <= 0 || height <= 0) return;
+  if (radius < 0 || kernel.size() != 2 * static_cast<size_t>(radius) + 1 ||
+      (!(radius == 0 && kernel[0] == 65536) && !FitsFastArithmetic(kernel))) {
+    return PlainFrame(pixels, source, width, height, radius, kernel, alphaFactor);
+  }
+  if (radius == 0 && kernel[0] == 65536) {
+    return RoundTripPremultiplied(pixels, source, width, height, alphaFactor);
+  }
+  FastBlur(pixels, source, width, height, radius, kernel, alphaFactor).Run();
 }
 
 }  // namespace
@@ -205,9 +271,7 @@ void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t r
                       const std::vector<int32_t>& kernel) {
   if (width <= 0 || height <= 0 || radius < 0) return;
   if (kernel.size() != 2 * static_cast<size_t>(radius) + 1) return;
-  if (radius == 0 && kernel[0] == 65536) return RoundTripPremultiplied(pixels, width, height);
-  if (!FitsFastArithmetic(kernel)) return GaussianBlurPlain(pixels, width, height, radius, kernel);
-  FastBlur(pixels, width, height, radius, kernel).Run();
+  FastFrame(pixels, pixels, width, height, radius, kernel, 65536);
 }
 
 #else  // no SSE2: the plain blur is the only one
@@ -218,3 +282,12 @@ void GaussianBlurFast(uint32_t* pixels, int32_t width, int32_t height, int32_t r
 }
 
 #endif
+
+void GaussianBlurFrame(uint32_t* pixels, const uint32_t* source, int32_t width, int32_t height,
+                       int32_t radius, const std::vector<int32_t>& kernel, int32_t alphaFactor) {
+#if defined(UIANIM_VECTOR_KERNELS)
+  if (FastPathsEnabled())
+    return FastFrame(pixels, source, width, height, radius, kernel, alphaFactor);
+#endif
+  PlainFrame(pixels, source, width, height, radius, kernel, alphaFactor);
+}

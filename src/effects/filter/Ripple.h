@@ -42,11 +42,50 @@ int RenderRipple(const RippleState& state, const uint32_t* source, uint32_t* tar
 // One simulation step: render, propagate, flip toggle.
 void StepRipple(RippleState& state, const uint32_t* source, uint32_t* target);
 
+// The rows [firstRow, endRow) and columns [firstColumn, endColumn) outside which both maps hold
+// 0: the surface of one drop, which spreads by an entry a step. Empty when first >= end.
+struct RippleBox {
+  int32_t firstRow, endRow, firstColumn, endColumn;
+};
+
+// The box of the drop that AddDrop(radius, state, x, y) adds to a flat surface.
+RippleBox DropBox(const RippleState& state, int32_t radius, int32_t x, int32_t y);
+
+// StepRipple for a surface that is 0 outside box in both maps, the box then grown to hold it
+// again: the pixels that see only zeros take their source pixel unshaded, as RenderRipple draws
+// them, and the entries more than one away from the box stay 0, so neither is computed.
+void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target);
+// The propagation of that step alone, with the flip of toggle.
+void PropagateRippleInBox(RippleState& state, RippleBox& box);
+// What RenderRipple draws through a flat surface: every pixel of rows 0 to height - 2 but the
+// first takes its source pixel.
+void RenderFlatRipple(const RippleState& state, const uint32_t* source, uint32_t* target);
+
+// How many rows at each end of the drawn rows (0 to height - 2) hold every pixel that
+// RenderRipple through D leaves unchanged, for a surface that is 0 outside box: the largest row
+// and column steps of its slopes bound how far a displaced index reaches.
+int32_t RippleEdgeRows(const RippleState& state, const RippleBox& box);
+
+// RenderRipple's pixels [first, end) alone (0 <= first <= end <= count - width), and
+// PropagateRipple's entries of rows [firstRow, endRow) and columns [firstColumn, endColumn)
+// alone (within the interior).
+void RenderRippleRun(const RippleState& state, const uint32_t* source, uint32_t* target,
+                     int64_t first, int64_t end);
+void PropagateRippleBox(int32_t shift, RippleState& state, int32_t toggle, const RippleBox& box);
+
 // The plain and the fast implementations, for tests; the functions above pick one by
 // FastPathsEnabled().
 void PropagateRipplePlain(int32_t shift, RippleState& state, int32_t toggle);
 void PropagateRippleFast(int32_t shift, RippleState& state, int32_t toggle);
 void RenderRipplePlain(const RippleState& state, const uint32_t* source, uint32_t* target);
 void RenderRippleFast(const RippleState& state, const uint32_t* source, uint32_t* target);
+void PropagateRippleBoxPlain(int32_t shift, RippleState& state, int32_t toggle,
+                             const RippleBox& box);
+void PropagateRippleBoxFast(int32_t shift, RippleState& state, int32_t toggle,
+                            const RippleBox& box);
+void RenderRippleRunPlain(const RippleState& state, const uint32_t* source, uint32_t* target,
+                          int64_t first, int64_t end);
+void RenderRippleRunFast(const RippleState& state, const uint32_t* source, uint32_t* target,
+                         int64_t first, int64_t end);
 
 #endif  // UIANIM_EFFECTS_FILTER_RIPPLE_H

@@ -10,23 +10,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// The angles float(atan2(y, x)) of every pixel of a width x height picture, which do not
-// depend on the strength: computed once per picture and handed to the fast path.
+// The angles float(atan2(y, x)) of the pixels of a width x height picture, which do not depend
+// on the strength: computed once per picture and handed to the fast path. Compute fills the
+// table at once; Prepare only makes room, and the fast path then fills the granules of
+// kGranule columns of a row that a frame needs, when it first needs them (a frame of a strong
+// swirl needs few). Filling is not a change of the table's meaning, so it is done on a const
+// table.
 class SwirlAngles {
  public:
-  // Empty for an empty picture. Throws std::bad_alloc when the table cannot be allocated.
+  static constexpr int32_t kGranule = 64;
+
+  // Empty for an empty picture. Throw std::bad_alloc when the table cannot be allocated.
   void Compute(int32_t width, int32_t height);
-  void Clear() { angles = std::vector<float>(); }
+  void Prepare(int32_t width, int32_t height);
+  void Clear();
   bool Fits(int32_t width, int32_t height) const;
-  const float* Row(int32_t row) const { return angles.data() + static_cast<size_t>(row) * width; }
+  // The row's angles; those of a granule not yet filled are not set.
+  const float* Row(int32_t row) const { return angles.get() + static_cast<size_t>(row) * width; }
+  // Fills the row's granule (columns granule x kGranule on, up to the row's end) unless it is
+  // filled: y is the row's normalised ordinate, x the abscissae of every column.
+  void Fill(int32_t row, int32_t granule, float y, const float* x) const;
+  // Fills every granule of rows [firstRow, endRow) not yet filled.
+  void FillRows(int32_t firstRow, int32_t endRow) const;
+  int32_t GranulesPerRow() const { return granules; }
 
  private:
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<float> angles;
+  int32_t granules = 0;  // per row
+  std::unique_ptr<float[]> angles;
+  // Per row and granule, one bit: the table's bookkeeping adds a 512th of the table.
+  mutable std::vector<bool> filled;
 };
+
+// The angles of columns [first, end) of the row at normalised ordinate y (x holding the
+// abscissae of those columns): SwirlAngle's, by the fastest code the processor runs.
+void SwirlRowAngles(const float* x, float y, int32_t count, float* angles);
 
 // Fills the width x height target (stride width x 4 bytes) from the source through the swirl
 // of strength t (0 <= t < 1). Writes only the pixels whose source lies inside the picture.
@@ -38,6 +60,10 @@ int SwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_
 // path writes every pixel once.
 void ClearAndSwirlPicture(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                           float t, const SwirlAngles* angles);
+
+// ClearAndSwirlPicture at strength 0 on the fast path: the mapping is then the identity within
+// a bound that decides nearly every pixel without its angle (SwirlIdentity.cpp).
+void ClearAndSwirlIdentity(uint32_t* target, const uint32_t* source, int32_t width, int32_t height);
 
 // The plain and the fast implementation, for tests; SwirlPicture picks one by
 // FastPathsEnabled().

@@ -53,6 +53,25 @@ SwirlFastFrame MakeSwirlFastFrame(int32_t width, int32_t height, float t,
           decide, options.clearTarget};
 }
 
+// False only where no pixel of the row (y^2 = yy) between the columns at xFirst <= xLast has
+// an estimated radius M (SwirlEstimate.h) within the reach, so that the fast path never reads
+// their angles. M lies within 2^-20 relative and 2^-46 absolute (where 1 - q t cancels) of
+// the exact radius f(q) = |1 - q t| sqrt(q) / (1 - t), q = x^2 + y^2, and the q of the
+// columns lie in [qLow, qHigh] (x grows with the column and fl(x^2 + yy) with x^2). f rises to
+// q = 1 / 3t, falls to 0 at q = 1 / t and rises again, so its least value over the interval
+// is at an end or 0; the test, in double, leaves far more room than those errors need.
+bool MayReach(const SwirlFastFrame& fast, double yy, float xFirst, float xLast) {
+  const double t = fast.frame.strength;
+  const double first = static_cast<double>(xFirst) * xFirst;
+  const double last = static_cast<double>(xLast) * xLast;
+  const double qLow = (xFirst <= 0 && xLast >= 0 ? 0 : std::min(first, last)) + yy;
+  const double qHigh = std::max(first, last) + yy;
+  if (qLow * t <= 1 && qHigh * t >= 1) return true;
+  const auto radius = [t](double q) { return std::fabs(1 - q * t) * std::sqrt(q) / (1 - t); };
+  const double least = std::min(radius(qLow), radius(qHigh));
+  return !(least > fast.estimateReach * (1 + 0x1p-10) + 0x1p-30);
+}
+
 // The pixels that went on from the estimate to the series, and from there to the exact
 // functions.
 struct SwirlCounts {
@@ -90,9 +109,9 @@ bool SwirlSourceIndex(const SwirlFastFrame& fast, const SwirlRowEstimate& row, f
 }
 
 void SwirlPixelsScalar(const SwirlFastFrame& fast, const SwirlRowEstimate& row, const float* x,
-                       const float* angle, int32_t first, const uint32_t* source, uint32_t* line,
-                       SwirlCounts& counts) {
-  for (int32_t j = first; j < fast.frame.width; ++j) {
+                       const float* angle, int32_t first, int32_t end, const uint32_t* source,
+                       uint32_t* line, SwirlCounts& counts) {
+  for (int32_t j = first; j < end; ++j) {
     size_t index;
     if (SwirlSourceIndex(fast, row, x[j], angle[j], &index, counts)) {
       line[j] = source[index];
@@ -129,10 +148,11 @@ class SwirlLanes {
       : fast(fast), source(source), lanes(kernels.lanes), kernels(kernels) {}
   ~SwirlLanes() { Copy(copies[1 - current]); }
 
-  // Maps one row; returns the first column left for the scalar code.
+  // Maps the first count pixels of a row (x, angle and line from the first); returns the number
+  // mapped, the rest left for the scalar code.
   int32_t Row(const SwirlRowEstimate& row, const float* x, const float* angle, uint32_t* line,
-              SwirlCounts& counts) {
-    const size_t blocks = static_cast<size_t>(fast.frame.width) / lanes;
+              int32_t count, SwirlCounts& counts) {
+    const size_t blocks = static_cast<size_t>(count) / lanes;
     for (size_t first = 0; first < blocks; first += kSwirlChunkBlocks) {
       const size_t j = first * lanes;
       SwirlCopies& next = copies[current];
@@ -209,6 +229,8 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
     NormalisedColumns(fast.frame, x.data());
     const bool tabulated = angles && angles->Fits(width, height);
     std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
+    const int32_t granules = (width + SwirlAngles::kGranule - 1) / SwirlAngles::kGranule;
+    std::vector<uint8_t> live(static_cast<size_t>(granules));
 #if defined(UIANIM_VECTOR_KERNELS)
     // The vector code forms 32-bit pixel indices.
     std::unique_ptr<SwirlLanes> lanes;
@@ -216,19 +238,45 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
 #endif
     float y = -1.0f;
     for (int32_t i = 0; i < height; ++i) {
-      const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
-      if (!tabulated) {
-        for (int32_t j = 0; j < width; ++j) {
-          rowAngles[static_cast<size_t>(j)] = SwirlAngle(x[j], y);
+      // The angles of the granules where some pixel may have a source; the others are never
+      // read, and their pixels have no source.
+      const double yy = static_cast<double>(y) * y;
+      for (int32_t granule = 0; granule < granules; ++granule) {
+        const int32_t first = granule * SwirlAngles::kGranule;
+        const int32_t end = std::min(width, first + SwirlAngles::kGranule);
+        live[static_cast<size_t>(granule)] =
+            MayReach(fast, yy, x[static_cast<size_t>(first)], x[static_cast<size_t>(end - 1)]);
+        if (!live[static_cast<size_t>(granule)]) continue;
+        if (tabulated) {
+          angles->Fill(i, granule, y, x.data());
+        } else {
+          SwirlRowAngles(x.data() + first, y, end - first, rowAngles.data() + first);
         }
       }
+      const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
       const SwirlRowEstimate row = MakeSwirlRowEstimate(fast.frame, y);
       uint32_t* line = target + static_cast<size_t>(i) * width;
-      int32_t first = 0;
+      // Runs of granules alike: those within reach mapped, the others cleared or left alone.
+      for (int32_t granule = 0; granule < granules;) {
+        const bool reaches = live[static_cast<size_t>(granule)];
+        int32_t next = granule + 1;
+        while (next < granules && live[static_cast<size_t>(next)] == reaches) ++next;
+        const int32_t first = granule * SwirlAngles::kGranule;
+        const int32_t end = std::min(width, next * SwirlAngles::kGranule);
+        granule = next;
+        if (!reaches) {
+          if (fast.clear) std::fill(line + first, line + end, 0u);
+          continue;
+        }
+        int32_t done = first;
 #if defined(UIANIM_VECTOR_KERNELS)
-      if (lanes) first = lanes->Row(row, x.data(), angle, line, counts);
+        if (lanes) {
+          done +=
+              lanes->Row(row, x.data() + first, angle + first, line + first, end - first, counts);
+        }
 #endif
-      SwirlPixelsScalar(fast, row, x.data(), angle, first, source, line, counts);
+        SwirlPixelsScalar(fast, row, x.data(), angle, done, end, source, line, counts);
+      }
       y += fast.frame.sy;
     }
   }

@@ -7,6 +7,7 @@
 // blocks to overlap, and the scratch between them stays in the first-level cache.
 #include "effects/filter/SwirlKernels.h"
 
+#include "effects/filter/SwirlAngle.h"
 #include "simd/Lanes.h"
 
 namespace {
@@ -138,7 +139,28 @@ void Copy(const SwirlCopies& copies, const uint32_t* source, bool clear) {
   }
 }
 
+// The interval of SwirlAngle.h for each lane; where its ends round to different floats, the
+// library's arctangent.
+void Angles(const float* x, float y, size_t count, float* angle) {
+  const Doubles wideY = static_cast<double>(y);
+  size_t j = 0;
+  for (; j + N <= count; j += N) {
+    const Floats xs = Floats::Load(x + j);
+    Doubles lowEnds[2], highEnds[2];
+    SwirlAngleInterval(LowToDouble(xs).v, wideY.v, lowEnds[0].v, highEnds[0].v);
+    SwirlAngleInterval(HighToDouble(xs).v, wideY.v, lowEnds[1].v, highEnds[1].v);
+    const Floats low = ToFloats(lowEnds[0], lowEnds[1]);
+    low.Store(angle + j);
+    const unsigned open = ~BitMask(low == ToFloats(highEnds[0], highEnds[1])) & kAllLanes;
+    for (unsigned lanes = open; lanes; lanes &= lanes - 1) {
+      const size_t lane = static_cast<size_t>(__builtin_ctz(lanes));
+      angle[j + lane] = SwirlAngle(x[j + lane], y);
+    }
+  }
+  for (; j < count; ++j) angle[j] = SwirlAngleFast(x[j], y);
+}
+
 }  // namespace
 
 extern const SwirlKernels UIANIM_LEVEL_NAME(kSwirlKernels);
-const SwirlKernels UIANIM_LEVEL_NAME(kSwirlKernels) = {N, Estimate, Copy};
+const SwirlKernels UIANIM_LEVEL_NAME(kSwirlKernels) = {N, Estimate, Copy, Angles};

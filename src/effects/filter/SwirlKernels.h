@@ -47,6 +47,8 @@ struct SwirlKernels {
                    const float* angle, const uint32_t* source, SwirlCopies& copies);
   // The copies' lanes written take source[index]; with clear the others become 0.
   void (*copy)(const SwirlCopies& copies, const uint32_t* source, bool clear);
+  // angle[j] = SwirlAngle(x[j], y) for j below count (SwirlAngle.h).
+  void (*angles)(const float* x, float y, size_t count, float* angle);
 };
 
 UIANIM_DECLARE_LEVEL_KERNELS(SwirlKernels, kSwirlKernels);

@@ -19,6 +19,12 @@
 int ZoomBlur(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
              int32_t samples);
 
+// One frame of the zoom blur effect: target = the source, then ZoomBlur(target, source, ...),
+// then every alpha scaled by the 16.16 factor alphaFactor as ScaleAlphaPixels does (65536
+// leaves it).
+void ZoomBlurFrame(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                   int32_t samples, int32_t alphaFactor);
+
 // The plain and the fast implementation, for tests; ZoomBlur picks one by FastPathsEnabled().
 int ZoomBlurPlain(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
                   int32_t samples);

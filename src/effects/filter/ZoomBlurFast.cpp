@@ -12,6 +12,7 @@
 #include "effects/filter/ZoomBlur.h"
 #include "effects/filter/ZoomBlurKernels.h"
 #include "effects/filter/ZoomBlurSampling.h"
+#include "raster/FastPath.h"
 #include "raster/Raster.h"
 #include "simd/Levels.h"
 
@@ -148,7 +149,7 @@ void ZoomRowScalar(const ZoomColumns& columns, const ZoomRow& row) {
       const size_t kk = static_cast<size_t>(k);
       sums.Add(row.source[row.rowOffsets[kk] + columns.column[kk * columns.stride + x]]);
     }
-    row.line[x] = AverageZoomSamples(sums, row.line[x]);
+    row.line[x] = AverageZoomSamples(sums, row.previous[x]);
   }
 }
 
@@ -208,19 +209,43 @@ ZoomBlurPath BestZoomBlurPath() {
   return ZoomBlurPath::kScalar;
 }
 
-bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
-                    int32_t height, int32_t samples) {
+namespace {
+
+// What a call does around the zoom blur itself: a frame of the effect first makes the target
+// a copy of the source and last scales every alpha. Both are done row by row: the pixels the
+// blur keeps (averaged alpha 0) are taken from the source row, and the alpha is scaled while
+// the row is in the first-level cache, in place of two passes over the whole picture.
+struct ZoomFrame {
+  bool copyFirst;
+  int32_t alphaFactor;  // 16.16; 65536 leaves alpha as it is
+};
+constexpr ZoomFrame kBlurOnly = {false, 65536};
+
+// The plain work of one call.
+void ZoomPlainFrame(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                    int32_t samples, const ZoomFrame& frame) {
+  if (frame.copyFirst) CopyPicture(target, source, width, height);
+  ZoomBlurPlain(target, source, width, height, samples);
+  if (frame.alphaFactor != 65536) {
+    ScaleAlphaPixels(target, PixelCount(width, height), frame.alphaFactor);
+  }
+}
+
+bool ZoomRunOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
+               int32_t height, int32_t samples, const ZoomFrame& frame) {
   if (!PathAvailable(path)) return false;
   const size_t count = PixelCount(width, height);
-  if (samples <= 0 || samples > kMaxFastSamples || count > 0x7FFFFFFFu) {
-    ZoomBlurPlain(target, source, width, height, samples);
+  if (samples <= 0 && frame.copyFirst) {
+    // The blur of no samples is the copy itself.
+    CopyScaleAlphaPixels(target, source, count, frame.alphaFactor);
+    return true;
+  }
+  if (samples <= 0 || samples > kMaxFastSamples || count > 0x7FFFFFFFu ||
+      static_cast<size_t>(samples) * (static_cast<size_t>(width) + kWideBlock) > kMaxTableEntries) {
+    ZoomPlainFrame(target, source, width, height, samples, frame);
     return true;
   }
   if (!count) return true;
-  if (static_cast<size_t>(samples) * (static_cast<size_t>(width) + kWideBlock) > kMaxTableEntries) {
-    ZoomBlurPlain(target, source, width, height, samples);
-    return true;
-  }
   const std::vector<float> scales = ZoomScales(samples);
   const ZoomKernels* kernels = KernelsOf(path);
   const ZoomColumns columns(scales, width, kernels ? kernels->lanes : kBlock,
@@ -238,13 +263,40 @@ bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source,
     row.pixelCount = count;
     row.width = width;
     row.line = target + rowIndex * width;
+    // A frame's target is a copy of the source: its pixels are taken from the source row, and
+    // no copy is made.
+    row.previous = frame.copyFirst ? source + rowIndex * width : row.line;
     if (kernels) {
       kernels->row(tables, row);
     } else {
       ZoomRowScalar(columns, row);
     }
+    if (frame.alphaFactor != 65536) {
+      ScaleAlphaPixels(row.line, static_cast<size_t>(width), frame.alphaFactor);
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
+                    int32_t height, int32_t samples) {
+  return ZoomRunOn(path, target, source, width, height, samples, kBlurOnly);
+}
+
+bool ZoomBlurFrameOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
+                     int32_t height, int32_t samples, int32_t alphaFactor) {
+  return ZoomRunOn(path, target, source, width, height, samples, {true, alphaFactor});
+}
+
+void ZoomBlurFrame(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,
+                   int32_t samples, int32_t alphaFactor) {
+  if (FastPathsEnabled()) {
+    ZoomBlurFrameOn(BestZoomBlurPath(), target, source, width, height, samples, alphaFactor);
+  } else {
+    ZoomPlainFrame(target, source, width, height, samples, {true, alphaFactor});
+  }
 }
 
 int ZoomBlurFast(uint32_t* target, const uint32_t* source, int32_t width, int32_t height,

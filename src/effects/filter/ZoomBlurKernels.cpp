@@ -130,9 +130,13 @@ struct BlockSamples {
   }
 };
 
-// The N pixels of one block, stored to pixels (the target, or a copy for the last block).
+// How far ahead of a sample's pixels their source row is fetched, in pixels.
+constexpr size_t kPrefetchAhead = 64;
+
+// The N pixels of one block, stored to pixels (the target, or a copy for the last block);
+// previous holds what the target held there.
 void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block,
-               uint32_t* pixels) {
+               const uint32_t* previous, uint32_t* pixels) {
   const size_t all = static_cast<size_t>(Least(columns.fewest[block], row.rowInside));
   const size_t any = static_cast<size_t>(Least(columns.most[block], row.rowInside));
   const Ints counts = Min(Ints::Load(&columns.inside[block * N]), Ints(row.rowInside));
@@ -159,7 +163,13 @@ void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block
   const size_t furthest =
       static_cast<size_t>(row.maxRowOffset) + static_cast<size_t>(columns.maxBase[block]);
   if (kHasLanePermute && columns.allNarrow[block] && furthest + 2 * N <= row.pixelCount) {
-    for (; k < all; ++k) Add(sums, samples.Windowed(k));
+    // A row's blocks read each sample's source row as a stream of its own, more streams than
+    // the processor's prefetcher follows at the larger sample counts: each sample asks for
+    // its row four cache lines ahead.
+    for (; k < all; ++k) {
+      __builtin_prefetch(row.source + samples.Start(k) + kPrefetchAhead);
+      Add(sums, samples.Windowed(k));
+    }
     for (; k < any; ++k) Add(sums, taken(k, samples.Windowed(k)));
   } else {
     for (; k < all; ++k) Add(sums, samples.Any(k));
@@ -168,21 +178,21 @@ void ZoomBlock(const ZoomColumnTables& columns, const ZoomRow& row, size_t block
   const Floats countReciprocal =
       Max(Floats::Load(&columns.reciprocal[block * N]), Floats(row.rowReciprocal));
   const bool fewSamples = 255 * columns.samples < kReciprocalDivisors;
-  Averages(sums, countReciprocal, fewSamples, Pixels::Load(pixels)).Store(pixels);
+  Averages(sums, countReciprocal, fewSamples, Pixels::Load(previous)).Store(pixels);
 }
 
 void ZoomRowOfBlocks(const ZoomColumnTables& columns, const ZoomRow& row) {
   const size_t width = static_cast<size_t>(row.width);
   const size_t wholeBlocks = width / N;
   for (size_t block = 0; block < wholeBlocks; ++block) {
-    ZoomBlock(columns, row, block, row.line + block * N);
+    ZoomBlock(columns, row, block, row.previous + block * N, row.line + block * N);
   }
   const size_t x = wholeBlocks * N;
   if (x == width) return;
   // The last columns through a copy: the target ends with them.
   uint32_t pixels[N] = {};
-  for (size_t i = x; i < width; ++i) pixels[i - x] = row.line[i];
-  ZoomBlock(columns, row, wholeBlocks, pixels);
+  for (size_t i = x; i < width; ++i) pixels[i - x] = row.previous[i];
+  ZoomBlock(columns, row, wholeBlocks, pixels, pixels);
   for (size_t i = x; i < width; ++i) row.line[i] = pixels[i - x];
 }
 

@@ -41,6 +41,9 @@ struct ZoomRow {
   size_t pixelCount;
   int32_t width;
   uint32_t* line;  // the target row
+  // What the target row holds before: the row itself, or for a frame (which first makes the
+  // target a copy of the source) the source row.
+  const uint32_t* previous;
 };
 
 struct ZoomKernels {

@@ -37,5 +37,8 @@ enum class ZoomBlurPath { kScalar, kSse2, kAvx2, kAvx512, kNeon };
 ZoomBlurPath BestZoomBlurPath();
 bool ZoomBlurFastOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
                     int32_t height, int32_t samples);
+// ZoomBlurFrame on the path named, as ZoomBlurFastOn.
+bool ZoomBlurFrameOn(ZoomBlurPath path, uint32_t* target, const uint32_t* source, int32_t width,
+                     int32_t height, int32_t samples, int32_t alphaFactor);
 
 #endif  // UIANIM_EFFECTS_FILTER_ZOOMBLURSAMPLING_H

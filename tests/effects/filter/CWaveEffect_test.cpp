@@ -46,7 +46,8 @@ TEST(CWaveEffect, FrameFactors) {
   }
 }
 
-TEST(CWaveEffect, InitDrawsFiveWarmUpStepsPausingAfterEach) {
+// The warm-up draws into the host's buffer and pauses 5 ms for each of its five steps.
+TEST(CWaveEffect, InitDrawsFiveWarmUpStepsAndPausesForEach) {
   const int32_t width = 24, height = 16;
   Picture snapshot = CodedPicture(width, height);
   Picture target = snapshot;
@@ -58,6 +59,35 @@ TEST(CWaveEffect, InitDrawsFiveWarmUpStepsPausingAfterEach) {
   EXPECT_EQ(FirstDifference(target, expected, width), "");
   EXPECT_NE(target, snapshot);
   effect.Release();
+}
+
+// Init draws only the ends of the third and fourth steps where the fifth draws the rest, and
+// starts again with whole steps where the fifth's slopes reach further: on pictures of both
+// kinds (the first two draw the ends, 260 x 260 with the fifth reaching the edge rows exactly;
+// the others start again, the last without trying), the target after Init and the first frames
+// are the whole steps'.
+TEST(CWaveEffect, WarmUpAndFirstFramesAreTheWholeSteps) {
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{400, 300}, {260, 260}, {160, 100}, {33, 200}, {40, 40}, {120, 34}, {30, 22}};
+  for (const auto& size : sizes) {
+    const int32_t width = size.width, height = size.height;
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    const Picture picture = VariedPicture(width, height);
+    const PlayedAnimation in = PlayAnimation(kWave, width, height, 1, picture);
+    ASSERT_EQ(in.frames.size(), 51u);
+    EXPECT_EQ(FirstDifference(in.afterAdd, WarmedUp(picture, width, height), width), "");
+    RippleState state;
+    CreateRipple(state, width, height);
+    AddDrop(std::min(width / 2, height / 2), state, width / 2, height / 2);
+    Picture expected = picture;
+    for (int step = 0; step < 5; ++step) StepRipple(state, picture.data(), expected.data());
+    for (uint32_t k = 1; k <= 3; ++k) {
+      StepRipple(state, picture.data(), expected.data());
+      ScalePictureAlpha(expected.data(), width, height, CWaveEffect::FrameFactor(k, true));
+      ASSERT_EQ(FirstDifference(in.frames[k - 1], expected, width), "") << "frame " << k;
+    }
+  }
 }
 
 TEST(CWaveEffect, PlaysFiftyOneFramesEndingOnPictureOrEmpty) {

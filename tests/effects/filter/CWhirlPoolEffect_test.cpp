@@ -51,11 +51,12 @@ TEST(CWhirlPoolEffect, EveryFrameStartsFromAClearedTarget) {
   }
 }
 
-// The fast frames clear the target inside the swirl's pass, in every vector code.
+// The fast frames clear the target inside the swirl's pass and fill the table of angles where
+// they first need it, in every vector code.
 TEST(CWhirlPoolEffect, FastFramesMatchPlainFrames) {
   const struct {
     int32_t width, height;
-  } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {3, 3}, {64, 32}, {200, 120}, {10, 16}};
+  } sizes[] = {{45, 31}, {1, 7}, {8, 1}, {3, 3}, {64, 32}, {200, 120}, {10, 16}, {480, 270}};
   for (const VectorCode& code : kVectorCodes) {
     SCOPED_TRACE(code.name);
     const ScopedVectorCode vectors(code);

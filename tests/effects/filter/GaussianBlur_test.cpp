@@ -167,3 +167,44 @@ TEST(GaussianBlur, FastPathMatchesPlainPath) {
     }
   }
 }
+
+// The effect's frame (the copy, the blur, the alpha scaled row by row) gives the bytes of the
+// plain steps one after another, from another buffer and in place, on pictures that cross the
+// strips, for the radii 0 (the round trip alone), 1 and 9 and a kernel beyond the fast
+// arithmetic, with a factor that scales alpha and the one that keeps it.
+TEST(GaussianBlur, FastFramesMatchPlainSteps) {
+  const struct { int32_t width, height; } sizes[] = {{1, 1}, {13, 7}, {67, 20}, {300, 25}};
+  const struct {
+    int32_t radius;
+    double sigma;
+  } kernels[] = {{0, 2.0}, {1, 2.0}, {9, 2.0}, {3, 0.4}};
+  for (const VectorCode& code : kVectorCodes) {
+    const ScopedVectorCode vectors(code);
+    for (const auto& size : sizes) {
+      const Picture picture = VariedPicture(size.width, size.height);
+      for (const auto& k : kernels) {
+        const std::vector<int32_t> kernel = MakeGaussianKernel(k.radius, k.sigma);
+        for (int32_t factor : {52685, 65536}) {
+          SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " radius "
+                                          << k.radius << " factor " << factor << " " << code.name);
+          Picture plain = picture;
+          {
+            const ScopedFastPaths paths(false);
+            GaussianBlurFrame(plain.data(), picture.data(), size.width, size.height, k.radius,
+                              kernel, factor);
+          }
+          GuardedBuffer fast(picture.size());
+          GaussianBlurFrame(fast.data(), picture.data(), size.width, size.height, k.radius, kernel,
+                            factor);
+          ASSERT_EQ(FirstDifference(fast.Contents(), plain, size.width), "");
+          ASSERT_TRUE(fast.GuardsIntact());
+          GuardedBuffer inPlace(picture.size());
+          std::copy(picture.begin(), picture.end(), inPlace.data());
+          GaussianBlurFrame(inPlace.data(), inPlace.data(), size.width, size.height, k.radius,
+                            kernel, factor);
+          ASSERT_EQ(FirstDifference(inPlace.Contents(), plain, size.width), "");
+        }
+      }
+    }
+  }
+}

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "effects/filter/RippleArithmetic.h"
+#include "raster/Convert.h"
+#include "raster/FastPath.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
 
@@ -64,6 +66,36 @@ TEST(Ripple, DropIsAParaboloidThatSparesTheOuterRing) {
   EXPECT_EQ(At(corner.heightsA, 6, 1, 1), 736);  // (1 - 2/25) x 800
   AddDrop(0, corner, 3, 3);
   AddDrop(-2, corner, 3, 3);
+}
+
+// The drop, entry by entry from its definition, against AddDrop on surfaces of other heights:
+// centred, clipped on every side, off the map, and bigger than the map.
+TEST(Ripple, DropAddsItsDefinitionToEveryEntryItCovers) {
+  const struct {
+    int32_t width, height, radius, x, y;
+  } drops[] = {{40, 30, 15, 20, 15}, {31, 17, 8, 15, 8}, {50, 20, 12, 3, 17}, {25, 25, 6, 24, 0},
+               {20, 12, 30, 10, 6},  {16, 16, 4, -9, 5}, {9, 7, 1, 4, 3},     {64, 64, 32, 32, 32}};
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(testing::Message() << drop.width << " x " << drop.height << ", radius "
+                                    << drop.radius << " at " << drop.x << ", " << drop.y);
+    RippleState state = Created(drop.width, drop.height);
+    FillWild(state.heightsA, 7);
+    std::vector<int32_t> expected = state.heightsA;
+    const int64_t r = drop.radius;
+    for (int64_t i = -r; i < r; ++i) {
+      for (int64_t j = -r; j < r; ++j) {
+        const int64_t row = drop.y + i, column = drop.x + j, d = i * i + j * j;
+        if (row < 1 || row > drop.height - 2 || column < 1 || column > drop.width - 2) continue;
+        if (d >= r * r) continue;
+        int32_t& entry = expected[static_cast<size_t>(row * drop.width + column)];
+        entry = WrapToInt32(static_cast<uint32_t>(entry) +
+                            static_cast<uint32_t>(TruncToInt(
+                                (1 - static_cast<double>(d) / static_cast<double>(r * r)) * 800)));
+      }
+    }
+    AddDrop(drop.radius, state, drop.x, drop.y);
+    EXPECT_EQ(state.heightsA, expected);
+  }
 }
 
 TEST(Ripple, PropagationAveragesNeighboursWithDamping) {
@@ -181,4 +213,61 @@ TEST(Ripple, FastPathsMatchPlainPaths) {
       }
     }
   }
+}
+
+// The steps within the box of one drop give the whole-map steps' pictures and maps, step after
+// step, plain and fast: centred drops of every kind of picture, thin ones, and drops that reach
+// past the interior on some sides or lie entirely outside it.
+TEST(Ripple, StepsInTheDropsBoxMatchWholeMapSteps) {
+  const struct {
+    int32_t width, height, radius, x, y;
+  } drops[] = {{40, 30, 15, 20, 15}, {31, 17, 8, 15, 8},  {64, 64, 32, 32, 32}, {1, 9, 0, 0, 4},
+               {9, 1, 0, 4, 0},      {2, 2, 1, 1, 1},     {3, 5, 1, 1, 2},      {50, 20, 12, 3, 17},
+               {25, 25, 6, 24, 0},   {20, 12, 30, 10, 6}, {16, 16, 4, -9, 5}};
+  for (bool fast : {false, true}) {
+    const ScopedFastPaths paths(fast);
+    for (const auto& drop : drops) {
+      SCOPED_TRACE(testing::Message() << (fast ? "fast " : "plain ") << drop.width << " x "
+                                      << drop.height << ", radius " << drop.radius);
+      const Picture source = VariedPicture(drop.width, drop.height);
+      RippleState whole = Created(drop.width, drop.height), boxed = whole;
+      AddDrop(drop.radius, whole, drop.x, drop.y);
+      AddDrop(drop.radius, boxed, drop.x, drop.y);
+      RippleBox box = DropBox(boxed, drop.radius, drop.x, drop.y);
+      Picture wholeTarget = CodedPicture(drop.width, drop.height, 3), boxedTarget = wholeTarget;
+      for (int step = 0; step < 60; ++step) {
+        StepRipple(whole, source.data(), wholeTarget.data());
+        StepRippleInBox(boxed, box, source.data(), boxedTarget.data());
+        ASSERT_EQ(FirstDifference(boxedTarget, wholeTarget, drop.width), "") << "step " << step;
+        ASSERT_EQ(boxed.heightsA, whole.heightsA) << "step " << step;
+        ASSERT_EQ(boxed.heightsB, whole.heightsB) << "step " << step;
+        ASSERT_EQ(boxed.toggle, whole.toggle);
+      }
+    }
+  }
+}
+
+// Through a flat surface every pixel of the rows above the last but pixel 0 takes its source,
+// as RenderRipple draws it; the propagation in the box alone flips the toggle like a step.
+TEST(Ripple, FlatRenderAndBoxedPropagationMatchTheWholeMapOnes) {
+  const int32_t width = 13, height = 9;
+  const Picture source = VariedPicture(width, height);
+  RippleState state = Created(width, height);
+  Picture flat = CodedPicture(width, height, 5), rendered = flat;
+  RenderFlatRipple(state, source.data(), flat.data());
+  RenderRipple(state, source.data(), rendered.data());
+  EXPECT_EQ(FirstDifference(flat, rendered, width), "");
+  RippleState whole = state;
+  AddDrop(4, state, 6, 4);
+  AddDrop(4, whole, 6, 4);
+  RippleBox box = DropBox(state, 4, 6, 4);
+  PropagateRippleInBox(state, box);
+  PropagateRipple(whole.dampingShift, whole, whole.toggle);
+  whole.toggle = 1 - whole.toggle;
+  EXPECT_EQ(state.heightsA, whole.heightsA);
+  EXPECT_EQ(state.toggle, whole.toggle);
+  EXPECT_EQ(box.firstRow, 1);
+  EXPECT_EQ(box.endRow, 8);
+  EXPECT_EQ(box.firstColumn, 1);
+  EXPECT_EQ(box.endColumn, 11);
 }

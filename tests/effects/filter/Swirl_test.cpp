@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "effects/filter/CWhirlPoolEffect.h"
+#include "effects/filter/SwirlMapping.h"
 #include "raster/FastPath.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
@@ -233,6 +237,58 @@ TEST(Swirl, FastPathsMatchPlainPathWhereTheAnglesAreHuge) {
     for (float t : AnimationStrengths())
       ExpectFastPathsMatchPlain(size.width, size.height, t, &exact);
     EXPECT_GT(exact, 0u) << size.width << " x " << size.height;
+  }
+}
+
+// The table's angles, from the estimate of SwirlAngle.h where its interval decides and from the
+// library's arctangent elsewhere, are the mapping's own in every vector code: on the measured
+// sizes, on powers of two (whose middle row and column hold y = 0 and x = 0) and on widths
+// with every tail of the vector blocks.
+TEST(Swirl, TabulatedAnglesAreTheMappingsOwn) {
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{1920, 1080}, {3840, 2160}, {64, 64}, {2, 2}, {1, 1}, {33, 17}, {7, 5}, {19, 40}};
+  for (const VectorCode& code : kVectorCodes) {
+    const ScopedVectorCode vectors(code);
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << code.name << ", " << size.width << " x " << size.height);
+      SwirlAngles angles;
+      angles.Compute(size.width, size.height);
+      const SwirlFrame frame = MakeSwirlFrame(size.width, size.height, 0.0f);
+      std::vector<float> x(static_cast<size_t>(size.width));
+      NormalisedColumns(frame, x.data());
+      float y = -1.0f;
+      size_t differences = 0;
+      for (int32_t i = 0; i < size.height; ++i) {
+        const float* row = angles.Row(i);
+        for (int32_t j = 0; j < size.width; ++j) {
+          const float expected = SwirlAngle(x[j], y);
+          differences += std::memcmp(&row[j], &expected, sizeof expected) != 0;
+        }
+        y += frame.sy;
+      }
+      EXPECT_EQ(differences, 0u);
+    }
+  }
+}
+
+// At strength 0 the frame decides nearly every pixel from a bound on the identity, without its
+// angle, and gives the plain frame: on the measured sizes, on powers of two (whose centre pixel
+// has no source), on thin pictures and on every width up to 67.
+TEST(Swirl, IdentityFrameIsThePlainFrame) {
+  std::vector<std::pair<int32_t, int32_t>> sizes = {
+      {1920, 1080}, {3840, 2160}, {64, 64}, {2, 2}, {1, 1}, {1, 9}, {9, 1}, {256, 32}};
+  for (int32_t width = 1; width <= 67; ++width) sizes.push_back({width, 13});
+  for (const auto& size : sizes) {
+    const int32_t width = size.first, height = size.second;
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    const Picture source = VariedPicture(width, height);
+    GuardedBuffer plain(source.size()), identity(source.size());
+    SwirlPicturePlain(plain.data(), source.data(), width, height, 0.0f);
+    std::fill(identity.data(), identity.data() + source.size(), 0xDEADBEEFu);
+    ClearAndSwirlIdentity(identity.data(), source.data(), width, height);
+    ASSERT_EQ(FirstDifference(identity.Contents(), plain.Contents(), width), "");
+    ASSERT_TRUE(identity.GuardsIntact());
   }
 }
 

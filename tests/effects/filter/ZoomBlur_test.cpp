@@ -6,6 +6,7 @@
 
 #include "effects/filter/ZoomBlurSampling.h"
 #include "raster/FastPath.h"
+#include "raster/Raster.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
 
@@ -67,6 +68,32 @@ void ExpectFastPathsMatchPlain(int32_t width, int32_t height, int32_t samples) {
     if (!ZoomBlurFastOn(path.path, fast.data(), source.data(), width, height, samples)) continue;
     ASSERT_EQ(FirstDifference(fast.Contents(), plain.Contents(), width), "") << path.name;
     ASSERT_TRUE(fast.GuardsIntact()) << path.name;
+  }
+}
+
+// The effect's frame (the copy, the blur, the alpha scaled) on every fast implementation the
+// processor has gives the bytes of the plain steps one after another.
+void ExpectFastFramesMatchPlain(int32_t width, int32_t height, int32_t samples, int32_t factor) {
+  SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << samples
+                                  << " samples, factor " << factor);
+  const Picture source = VariedPicture(width, height);
+  const Picture before = CodedPicture(width, height, 90);
+  Picture plain = source;
+  {
+    ScopedFastPaths paths(false);
+    ZoomBlurPlain(plain.data(), source.data(), width, height, samples);
+    ScaleAlphaPixels(plain.data(), plain.size(), factor);
+  }
+  const ZoomBlurPath paths[] = {ZoomBlurPath::kScalar, ZoomBlurPath::kSse2, ZoomBlurPath::kAvx2,
+                                ZoomBlurPath::kAvx512};
+  for (ZoomBlurPath path : paths) {
+    GuardedBuffer fast(source.size());
+    std::copy(before.begin(), before.end(), fast.data());
+    if (!ZoomBlurFrameOn(path, fast.data(), source.data(), width, height, samples, factor)) {
+      continue;
+    }
+    ASSERT_EQ(FirstDifference(fast.Contents(), plain, width), "") << static_cast<int>(path);
+    ASSERT_TRUE(fast.GuardsIntact()) << static_cast<int>(path);
   }
 }
 
@@ -200,4 +227,17 @@ TEST(ZoomBlur, FastPathsMatchPlainPathWithManySamples) {
 // The size the effect is measured at, with the effect's sample counts.
 TEST(ZoomBlur, FastPathsMatchPlainPathAtFullHd) {
   for (int32_t samples : {9, 27}) ExpectFastPathsMatchPlain(1920, 1080, samples);
+}
+
+// The whole frame in one pass over the rows: with and without the copy's blur (0 samples),
+// beyond the fast arithmetic (258), with a factor that scales alpha and the one that keeps it.
+TEST(ZoomBlur, FastFramesMatchPlainSteps) {
+  const struct { int32_t width, height; } sizes[] = {{1, 1}, {7, 5}, {67, 33}, {200, 120}};
+  for (const auto& size : sizes) {
+    for (int32_t samples : {0, 9, 27, 258}) {
+      for (int32_t factor : {46260, 65536}) {
+        ExpectFastFramesMatchPlain(size.width, size.height, samples, factor);
+      }
+    }
+  }
 }

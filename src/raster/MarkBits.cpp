@@ -96,14 +96,16 @@ int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from) {
 }
 
 int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
-                        const RandomLeaps& leaps) {
+                        const RandomLeaps& leaps, PairTests tests) {
   int32_t fresh = 0;
 #if defined(UIANIM_VECTOR_KERNELS)
   const MarkBitsKernels& kernels = Kernels();
   if (count >= kLeastSingleQuotientCount && count <= kMostVectorPairCount &&
       pairs >= kernels.lanes) {
     const int32_t vectorPairs = pairs - pairs % kernels.lanes;
-    fresh += kernels.markRandomPairs(words, DivisorOf(count), vectorPairs, state, leaps);
+    const auto mark =
+        tests == PairTests::kGathered ? kernels.markRandomPairsGathered : kernels.markRandomPairs;
+    fresh += mark(words, DivisorOf(count), vectorPairs, state, leaps);
     pairs -= vectorPairs;
   }
 #endif

@@ -13,9 +13,9 @@
 
 #include "raster/RandomLeaps.h"
 
-// A word of marks, as wide as the processor's integer registers, so that a test and set of a
-// mark is one load, one or and one store in 32-bit builds too.
-using MarkWord = std::uintptr_t;
+// A word of marks, as wide as a vector's int32 lane, so that vector code gathers the words of
+// the pixels in its lanes; a test and set of a mark is one load, one or and one store.
+using MarkWord = uint32_t;
 constexpr uint32_t kMarkWordBits = sizeof(MarkWord) * 8;
 
 // The largest count that PairIndices serves with vectors; larger ones take the scalar form.
@@ -46,10 +46,13 @@ inline bool SetMarkBit(MarkWord* words, int32_t index) {
   return fresh;
 }
 
-// The position of the lowest set bit of a nonzero word.
-inline int LowestSetBit(MarkWord word) {
+// The position of the lowest set bit of a nonzero word of marks, or of a register's width of
+// them (MarkScan).
+using MarkScan = std::uintptr_t;
+template <class Word>
+inline int LowestSetBit(Word word) {
 #if defined(__GNUC__) || defined(__clang__)
-  if constexpr (sizeof(MarkWord) == sizeof(unsigned long long)) {
+  if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
     return __builtin_ctzll(word);
   } else {
     return __builtin_ctz(word);
@@ -65,11 +68,26 @@ inline int LowestSetBit(MarkWord word) {
 }
 
 // For every pixel marked in words but not in before (the same marks as they were earlier), in
-// memory order: calls change(index).
+// memory order: calls change(index). The new marks are taken a register's width at a time:
+// each end of the loop over their bits is a branch mispredicted.
 template <class Change>
 void ForEachNewMark(const MarkWord* words, const MarkWord* before, size_t count, Change change) {
-  const size_t wordCount = MarkWordCount(count);
-  for (size_t w = 0; w < wordCount; ++w) {
+  constexpr size_t kWordsPerScan = sizeof(MarkScan) / sizeof(MarkWord);
+  constexpr size_t kScanBits = 8 * sizeof(MarkScan);
+  const size_t wordCount = MarkWordCount(count), scanCount = wordCount / kWordsPerScan;
+  for (size_t s = 0; s < scanCount; ++s) {
+    const MarkWord* const scanWords = words + kWordsPerScan * s;
+    const MarkWord* const scanBefore = before + kWordsPerScan * s;
+    MarkScan fresh = 0;
+    for (size_t k = 0; k < kWordsPerScan; ++k) {
+      fresh |= static_cast<MarkScan>(scanWords[k] & ~scanBefore[k]) << (kMarkWordBits * k);
+    }
+    while (fresh) {
+      change(kScanBits * s + static_cast<size_t>(LowestSetBit(fresh)));
+      fresh &= fresh - 1;
+    }
+  }
+  for (size_t w = kWordsPerScan * scanCount; w < wordCount; ++w) {
     MarkWord fresh = words[w] & ~before[w];
     while (fresh) {
       change(kMarkWordBits * w + static_cast<size_t>(LowestSetBit(fresh)));
@@ -85,11 +103,16 @@ void UnpackMarks(const MarkWord* words, size_t count, uint8_t* marks);
 // At least one of the count pixels must be unmarked.
 int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from);
 
+// How MarkRandomPairs tests the marks of its pairs: one after another, or gathered side by
+// side where the vector level gathers, which pays once most pairs find their pixel marked.
+enum class PairTests { kInTurn, kGathered };
+
 // Draws pairs pairs of values from the generator at state whose step leaps describes, as
 // one draw after another would, and marks pixel (r1 x r2) modulo count of each pair in words;
 // state is left as the draws leave it. Returns how many of the pairs marked a pixel that was
-// not marked before (a pixel that two of them pick counts once). count is at least 1.
+// not marked before (a pixel that two of them pick counts once). count is at least 1. The
+// marks, the count and the state do not depend on tests.
 int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
-                        const RandomLeaps& leaps);
+                        const RandomLeaps& leaps, PairTests tests);
 
 #endif  // UIANIM_RASTER_MARKBITS_H

@@ -75,38 +75,159 @@ bool SetMark(MarkWord* words, int32_t index) {
   return fresh;
 }
 
-// The generator, the products and their remainders for N pairs side by side in vectors, then
-// the tests and sets of their marks one after another. Lane j of first holds the state of
-// value 2 j + 1 of the round, lane j of second that of value 2 j + 2; each round leaps them
-// 2 N steps, so that the values are drawn in the order that one draw after another takes.
-int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
-                        const RandomLeaps& leaps) {
-  alignas(kVectorBytes) uint32_t firsts[N], seconds[N];
-  for (int j = 0; j < N; ++j) {
-    const RandomLeap toFirst = leaps.of[2 * j + 1], toSecond = leaps.of[2 * j + 2];
-    firsts[j] = state * toFirst.multiplier + toFirst.increment;
-    seconds[j] = state * toSecond.multiplier + toSecond.increment;
+// The generator for N pairs side by side in vectors. Lane j of first holds the state of value
+// 2 j + 1 of the round, lane j of second that of value 2 j + 2; each round leaps them 2 N
+// steps, so that the values are drawn in the order that one draw after another takes.
+struct PairLanes {
+  Words first, second;
+  RandomLeap round;
+
+  PairLanes(uint32_t state, const RandomLeaps& leaps) : round(leaps.of[2 * N]) {
+    alignas(kVectorBytes) uint32_t firsts[N], seconds[N];
+    for (int j = 0; j < N; ++j) {
+      const RandomLeap toFirst = leaps.of[2 * j + 1], toSecond = leaps.of[2 * j + 2];
+      firsts[j] = state * toFirst.multiplier + toFirst.increment;
+      seconds[j] = state * toSecond.multiplier + toSecond.increment;
+    }
+    first = Words::Load(firsts);
+    second = Words::Load(seconds);
   }
-  Words first = Words::Load(firsts), second = Words::Load(seconds);
-  const RandomLeap round = leaps.of[2 * N];
+  // The pixels of the round's pairs: the values are bits 16 to 30 of the states, and kept in
+  // the high shorts of the lanes, the pair multiply-add of the two states is their product.
+  Ints Pixels(int32_t count, float reciprocal) const {
+    const Ints x =
+        MulAddPairs(BitCast<Shorts>(first & 0x7FFF0000u), BitCast<Shorts>(second & 0x7FFF0000u));
+    return CorrectedRemainder(x, SingleQuotients(x, reciprocal), count);
+  }
+  void Leap() {
+    first = first * round.multiplier + round.increment;
+    second = second * round.multiplier + round.increment;
+  }
+  // The state that the draws of the rounds so far leave.
+  uint32_t State() const { return second[N - 1]; }
+};
+
+// The pixels of each round worked out in vectors, then their marks tested and set one after
+// another.
+int32_t MarkPairsInTurn(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
+                        const RandomLeaps& leaps) {
+  PairLanes lanes(state, leaps);
   const int32_t count = divisor.count;
   const float reciprocal = divisor.singleReciprocal;
   int32_t fresh = 0;
   for (int32_t j = 0;;) {
-    // The values are bits 16 to 30 of the states: kept in the high shorts of the lanes, the
-    // pair multiply-add of the two states is their product.
-    const Ints x =
-        MulAddPairs(BitCast<Shorts>(first & 0x7FFF0000u), BitCast<Shorts>(second & 0x7FFF0000u));
     alignas(kVectorBytes) int32_t indices[N];
-    CorrectedRemainder(x, SingleQuotients(x, reciprocal), count).Store(indices);
+    lanes.Pixels(count, reciprocal).Store(indices);
     for (int lane = 0; lane < N; ++lane) fresh += SetMark(words, indices[lane]);
     j += N;
     if (j == pairs) break;
-    first = first * round.multiplier + round.increment;
-    second = second * round.multiplier + round.increment;
+    lanes.Leap();
   }
-  state = second[N - 1];
+  state = lanes.State();
   return fresh;
+}
+
+// Pairs whose pixels are worked out before their marks are tested and set, and how many pairs
+// ahead the tests ask for the words they will need.
+constexpr int32_t kMostStretchPairs = 512;
+constexpr int32_t kReadAheadPairs = 32;
+static_assert(kMostStretchPairs % N == 0, "whole rounds");
+
+// The marks of large pictures do not stay in the processor's nearer caches, and each test
+// waits on its word: the pixels of a stretch of pairs are worked out first, and the tests then
+// ask for the words of the pairs kReadAheadPairs on, so that many reads are on their way at
+// once.
+int32_t MarkPairsReadingAhead(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                              uint32_t& state, const RandomLeaps& leaps) {
+  PairLanes lanes(state, leaps);
+  const int32_t count = divisor.count;
+  const float reciprocal = divisor.singleReciprocal;
+  int32_t fresh = 0;
+  alignas(kVectorBytes) int32_t indices[kMostStretchPairs + kReadAheadPairs];
+  for (int32_t j = 0;;) {
+    const int32_t stretch = pairs - j < kMostStretchPairs ? pairs - j : kMostStretchPairs;
+    for (int32_t k = 0;;) {
+      lanes.Pixels(count, reciprocal).Store(indices + k);
+      k += N;
+      j += N;
+      if (j == pairs) break;
+      lanes.Leap();
+      if (k == stretch) break;
+    }
+    // Past the stretch the reads ask for its first word again.
+    for (int32_t k = 0; k < kReadAheadPairs; ++k) indices[stretch + k] = indices[0];
+    for (int32_t k = 0; k < stretch; ++k) {
+      __builtin_prefetch(words +
+                         static_cast<uint32_t>(indices[k + kReadAheadPairs]) / kMarkWordBits);
+      fresh += SetMark(words, indices[k]);
+    }
+    if (j == pairs) break;
+  }
+  state = lanes.State();
+  return fresh;
+}
+
+// The pixels that the gathered tests of a stretch of rounds find unmarked, kept to be set.
+constexpr int kMostUnmarked = 256;
+static_assert(kMostUnmarked % N == 0, "whole rounds");
+
+// Late in the dissolve most pairs pick a pixel marked already. Here the marks of a round's
+// pixels are gathered and tested side by side, and only the pixels found unmarked are kept, to
+// be tested again and set one after another once the stretch is full: a mark once set stays
+// set, so a pixel found marked needs nothing more, and testing again before setting counts a
+// pixel that two pairs of a stretch pick once. The new marks do not depend on the order of the
+// sets, nor does their count.
+int32_t MarkPairsGathering(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                           uint32_t& state, const RandomLeaps& leaps) {
+  PairLanes lanes(state, leaps);
+  const int32_t count = divisor.count;
+  const float reciprocal = divisor.singleReciprocal;
+  int32_t fresh = 0;
+  // N lanes past the kept ones: each round stores a whole vector after them.
+  alignas(kVectorBytes) uint32_t unmarked[kMostUnmarked + N];
+  int unmarkedCount = 0;
+  for (int32_t j = 0;;) {
+    const Ints pixels = lanes.Pixels(count, reciprocal);
+    const Words bits = Words(1u) << BitCast<Words>(pixels & (kMarkWordBits - 1));
+    const unsigned open = BitMask((Gather(words, pixels >> 5) & bits) == 0u);
+    CompressLow(open, BitCast<Words>(pixels)).Store(unmarked + unmarkedCount);
+    unmarkedCount += __builtin_popcount(open);
+    j += N;
+    if (j == pairs || unmarkedCount > kMostUnmarked - N) {
+      for (int k = 0; k < unmarkedCount; ++k) {
+        fresh += SetMark(words, static_cast<int32_t>(unmarked[k]));
+      }
+      unmarkedCount = 0;
+      if (j == pairs) break;
+    }
+    lanes.Leap();
+  }
+  state = lanes.State();
+  return fresh;
+}
+
+// Marks of more pixels than this, a quarter of a megabyte of them, are read ahead: for fewer
+// the asking costs more than it saves.
+constexpr int32_t kLeastReadAheadCount = 1 << 21;
+
+int32_t MarkRandomPairs(MarkWord* words, const PairDivisor& divisor, int32_t pairs, uint32_t& state,
+                        const RandomLeaps& leaps) {
+  if (divisor.count > kLeastReadAheadCount) {
+    return MarkPairsReadingAhead(words, divisor, pairs, state, leaps);
+  }
+  return MarkPairsInTurn(words, divisor, pairs, state, leaps);
+}
+
+// Gathers take one instruction where lanes are permuted in one (AVX2 and up); elsewhere the
+// lanes would be read one by one, no cheaper than the tests in turn. Reading ahead does not
+// pay beside the gathers, which many rounds have on their way at once already.
+int32_t MarkRandomPairsGathered(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                                uint32_t& state, const RandomLeaps& leaps) {
+  if constexpr (kHasLanePermute) {
+    return MarkPairsGathering(words, divisor, pairs, state, leaps);
+  } else {
+    return MarkRandomPairs(words, divisor, pairs, state, leaps);
+  }
 }
 
 // The marks of a word in vectors of the level's width, or of the word's width where that is
@@ -133,4 +254,4 @@ void PackWords(const uint8_t* marks, size_t wordCount, MarkWord* words) {
 
 extern const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels);
 const MarkBitsKernels UIANIM_LEVEL_NAME(kMarkBitsKernels) = {N, PairIndices, MarkRandomPairs,
-                                                             PackWords};
+                                                             MarkRandomPairsGathered, PackWords};

@@ -34,6 +34,9 @@ struct MarkBitsKernels {
   // kLeastSingleQuotientCount to kMostVectorPairCount.
   int32_t (*markRandomPairs)(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
                              uint32_t& state, const RandomLeaps& leaps);
+  // The same, the marks gathered and tested side by side where the level gathers.
+  int32_t (*markRandomPairsGathered)(MarkWord* words, const PairDivisor& divisor, int32_t pairs,
+                                     uint32_t& state, const RandomLeaps& leaps);
   // words[w] = PackMarkWord(marks, kMarkWordBits wordCount, w) for w below wordCount.
   void (*packWords)(const uint8_t* marks, size_t wordCount, MarkWord* words);
 };

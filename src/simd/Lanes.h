@@ -1034,6 +1034,52 @@ UIANIM_SIMD_INLINE Vec<N, uint16_t> MulHigh(Vec<N, uint16_t> a, Vec<N, uint16_t>
   return result;
 }
 
+namespace detail {
+// Entry m: the lanes of 8 whose bits m sets, in order, three bits each in a nibble of their own.
+struct CompressionTable {
+  uint32_t lanes[256];
+};
+constexpr CompressionTable MakeCompressionTable() {
+  CompressionTable table{};
+  for (uint32_t m = 0; m < 256; ++m) {
+    uint32_t k = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane) {
+      if (m >> lane & 1) table.lanes[m] |= lane << (4 * k++);
+    }
+  }
+  return table;
+}
+constexpr CompressionTable kCompressionTable = MakeCompressionTable();
+}  // namespace detail
+
+// The lanes of a whose bits are set in `lanes` (below 2^N), in order, from lane 0 on; the lanes
+// after them hold lane 0 of a.
+template <int N>
+UIANIM_SIMD_INLINE Vec<N, uint32_t> CompressLow(unsigned lanes, Vec<N, uint32_t> a) {
+  [[maybe_unused]] typedef typename Vec<N, uint32_t>::Native Result;
+#if defined(UIANIM_LANES_AVX512)
+  if constexpr (N == 16) {
+    const __m512i x = (__m512i)a.v;
+    return reinterpret_cast<Result>(_mm512_mask_compress_epi32(
+        _mm512_broadcastd_epi32(_mm512_castsi512_si128(x)), static_cast<__mmask16>(lanes), x));
+  }
+#endif
+#if defined(UIANIM_LANES_AVX2)
+  if constexpr (N == 8) {
+    const __m256i order = _mm256_srlv_epi32(
+        _mm256_set1_epi32(static_cast<int>(detail::kCompressionTable.lanes[lanes])),
+        _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    return reinterpret_cast<Result>(_mm256_permutevar8x32_epi32((__m256i)a.v, order));
+  }
+#endif
+  Vec<N, uint32_t> result(a.v[0]);
+  int k = 0;
+  for (int i = 0; i < N; ++i) {
+    if (lanes >> i & 1) result.v[k++] = a.v[i];
+  }
+  return result;
+}
+
 }  // namespace UIANIM_LANES_NAMESPACE
 }  // namespace simd
 

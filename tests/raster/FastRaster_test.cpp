@@ -329,41 +329,45 @@ TEST(MarkBits, NextUnmarkedGoesOnToTheFirstFreePixelAndRound) {
 }
 
 // Pairs drawn and marked in one pass against one draw after another: the same marks, the same
-// number of new ones and the same state afterwards, with and without the AVX2 code, on counts
-// either side of the changes of method and on numbers of pairs around the vector width.
+// number of new ones and the same state afterwards, with and without the AVX2 code, the tests
+// in turn and gathered, on counts either side of the changes of method and on numbers of pairs
+// around the vector width.
 TEST(MarkBits, MarkRandomPairsMarksWhatSingleDrawsPick) {
   const RandomLeaps leaps = MakeRandomLeaps(214013u, 2531011u);
   for (bool avx2 : {true, false}) {
     const ScopedAvx2 vectors(avx2);
-    for (int32_t count : {1, 7, 1023, 1024, 4097, 2073600, (1 << 25) - 1}) {
-      for (int32_t pairs : {0, 1, 7, 8, 9, 16, 67, 600, 1100}) {
-        const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
-        std::vector<MarkWord> words(wordCount, 0), expected(wordCount, 0);
-        // Some pixels marked already.
-        for (size_t w = 0; w < wordCount; w += 3) {
-          words[w] = expected[w] = static_cast<MarkWord>(0x9249249249249249u);
+    for (PairTests tests : {PairTests::kInTurn, PairTests::kGathered}) {
+      for (int32_t count : {1, 7, 1023, 1024, 4097, 2073600, (1 << 25) - 1}) {
+        for (int32_t pairs : {0, 1, 7, 8, 9, 16, 67, 600, 1100}) {
+          const size_t wordCount = MarkWordCount(static_cast<size_t>(count));
+          std::vector<MarkWord> words(wordCount, 0), expected(wordCount, 0);
+          // Some pixels marked already.
+          for (size_t w = 0; w < wordCount; w += 3) {
+            words[w] = expected[w] = static_cast<MarkWord>(0x9249249249249249u);
+          }
+          if (count % kMarkWordBits) {
+            // No marks past the last pixel.
+            const MarkWord keep = (MarkWord{1} << (count % kMarkWordBits)) - 1;
+            words.back() &= keep;
+            expected.back() &= keep;
+          }
+          uint32_t state = 0x1234567u + static_cast<uint32_t>(pairs), expectedState = state;
+          int32_t expectedFresh = 0;
+          for (int32_t j = 0; j < pairs; ++j) {
+            expectedState = leaps.of[1].Of(expectedState);
+            const int32_t first = RandomValueOf(expectedState);
+            expectedState = leaps.of[1].Of(expectedState);
+            const int32_t second = RandomValueOf(expectedState);
+            expectedFresh += SetMarkBit(expected.data(), (first * second) % count);
+          }
+          const int32_t fresh = MarkRandomPairs(words.data(), count, pairs, state, leaps, tests);
+          const std::string what = std::to_string(pairs) + " pairs among " + std::to_string(count) +
+                                   (avx2 ? "" : ", SSE2") +
+                                   (tests == PairTests::kGathered ? ", gathered" : "");
+          EXPECT_EQ(fresh, expectedFresh) << what;
+          EXPECT_EQ(state, expectedState) << what;
+          ASSERT_EQ(words, expected) << what;
         }
-        if (count % kMarkWordBits) {
-          // No marks past the last pixel.
-          const MarkWord keep = (MarkWord{1} << (count % kMarkWordBits)) - 1;
-          words.back() &= keep;
-          expected.back() &= keep;
-        }
-        uint32_t state = 0x1234567u + static_cast<uint32_t>(pairs), expectedState = state;
-        int32_t expectedFresh = 0;
-        for (int32_t j = 0; j < pairs; ++j) {
-          expectedState = leaps.of[1].Of(expectedState);
-          const int32_t first = RandomValueOf(expectedState);
-          expectedState = leaps.of[1].Of(expectedState);
-          const int32_t second = RandomValueOf(expectedState);
-          expectedFresh += SetMarkBit(expected.data(), (first * second) % count);
-        }
-        const int32_t fresh = MarkRandomPairs(words.data(), count, pairs, state, leaps);
-        const std::string what = std::to_string(pairs) + " pairs among " + std::to_string(count) +
-                                 (avx2 ? "" : ", SSE2");
-        EXPECT_EQ(fresh, expectedFresh) << what;
-        EXPECT_EQ(state, expectedState) << what;
-        ASSERT_EQ(words, expected) << what;
       }
     }
   }

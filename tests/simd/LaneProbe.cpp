@@ -179,6 +179,13 @@ struct Ops {
       simd::MulHigh(V<uint16_t>::Load(a + i), V<uint16_t>::Load(b + i)).Store(out + i);
     }
   }
+  static void Compress(const uint32_t* a, const uint32_t* bits, uint32_t* compressed,
+                       size_t count) {
+    constexpr size_t n = kN<uint32_t>;
+    for (size_t i = 0; i < count; i += n) {
+      CompressLow(bits[i / n] & ((1u << n) - 1), V<uint32_t>::Load(a + i)).Store(compressed + i);
+    }
+  }
 };
 
 #define UIANIM_WIDTHS(...) \
@@ -197,4 +204,5 @@ const LaneProbe UIANIM_LEVEL_NAME(kLaneProbe) = {
     UIANIM_WIDTHS(ThroughDoubles), UIANIM_WIDTHS(LanesByBits),   UIANIM_WIDTHS(ToDoubles),
     UIANIM_WIDTHS(TruncDoubles),   UIANIM_WIDTHS(ByteBitMask),   UIANIM_WIDTHS(PackToShorts),
     UIANIM_WIDTHS(ShiftEach),      UIANIM_WIDTHS(BroadcastLane), UIANIM_WIDTHS(MulHigh),
+    UIANIM_WIDTHS(Compress),
 };

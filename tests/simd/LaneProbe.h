@@ -80,6 +80,9 @@ struct LaneProbe {
                                       size_t count);
   // out = MulHigh(a, b) of uint16 lanes.
   void (*mulHigh[kProbeWidths])(const uint16_t* a, const uint16_t* b, uint16_t* out, size_t count);
+  // For each vector v of a: CompressLow(bits[v] & the lanes' bits, v).
+  void (*compress[kProbeWidths])(const uint32_t* a, const uint32_t* bits, uint32_t* compressed,
+                                 size_t count);
 };
 
 extern const LaneProbe kLaneProbePlain, kLaneProbeSse2, kLaneProbeAvx2, kLaneProbeAvx512,

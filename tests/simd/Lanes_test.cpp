@@ -496,6 +496,37 @@ TEST(Lanes, ShiftsByEachLanesCountAndBroadcastsOfALane) {
   }
 }
 
+// CompressLow moves the chosen lanes down in order and fills the rest with lane 0, for no
+// lane, every lane and some between.
+TEST(Lanes, CompressLowMovesTheChosenLanesDownInOrder) {
+  const std::vector<uint32_t> a =
+      Table<uint32_t>({0x80000001u, 7, 0xFFFFFFFFu, 1, 5, 6, 9, 11}, 21);
+  const std::vector<uint32_t> bits =
+      Table<uint32_t>({0, 0xFFFFFFFFu, 0x6, 0x8000, 0x81, 0xAAAA, 0x1}, 23);
+  for (int width = 0; width < kProbeWidths; ++width) {
+    std::vector<uint32_t> compressed(kCount);
+    kLaneProbePlain.compress[width](a.data(), bits.data(), compressed.data(), kCount);
+    const size_t lanes = 4u << width;
+    // No lane chosen: every lane is lane 0.
+    EXPECT_EQ(std::vector<uint32_t>(lanes, a[0]),
+              std::vector<uint32_t>(compressed.begin(), compressed.begin() + lanes));
+    // Every lane chosen: the vector as it is.
+    EXPECT_EQ(std::vector<uint32_t>(a.begin() + lanes, a.begin() + 2 * lanes),
+              std::vector<uint32_t>(compressed.begin() + lanes, compressed.begin() + 2 * lanes));
+    // Lanes 1 and 2 chosen.
+    std::vector<uint32_t> twoLanes(lanes, a[2 * lanes]);
+    twoLanes[0] = a[2 * lanes + 1], twoLanes[1] = a[2 * lanes + 2];
+    EXPECT_EQ(twoLanes, std::vector<uint32_t>(compressed.begin() + 2 * lanes,
+                                              compressed.begin() + 3 * lanes));
+    for (const Level& level : VectorLevels()) {
+      std::vector<uint32_t> levelCompressed(kCount);
+      level.probe->compress[width](a.data(), bits.data(), levelCompressed.data(), kCount);
+      EXPECT_EQ(compressed, levelCompressed)
+          << "CompressLow at " << level.name << ", width " << width;
+    }
+  }
+}
+
 TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
   // Rows: the lane, the short it gives.
   const std::vector<std::pair<int32_t, int16_t>> rows = {

@@ -12,6 +12,10 @@ namespace {
 // Pairs drawn at a time by the fast path.
 constexpr int32_t kPairBlock = 512;
 
+// From this share of the pixels marked on, three eighths, most pairs find their pixel marked,
+// and the fast path gathers their marks.
+constexpr int64_t kGatheredTestsFromEighths = 3;
+
 // The bound of draws in a frame: many times the draws that the frames of pictures of up to
 // tens of millions of pixels make (their last frame draws 9 to 17 indices per pick), and
 // never fewer than enough for the rarest pixel of a small picture.
@@ -29,6 +33,7 @@ int CDissolveEffect::Init(const AnimationItem& item) {
   // Both forms are empty and agree: call current the one that the first frame will use.
   marksInWords = FastPathsEnabled();
   pixelsPerFrame = pixelCount / frameCount;
+  markedPixels = 0;
   mostDrawsPerFrame = kMostDrawsPerPick * pixelsPerFrame + kLeastDrawBound;
   SeedRandomFromTime();
   return 1;
@@ -94,7 +99,11 @@ void CDissolveEffect::MarkPixelsFast(int32_t count) {
     // would draw too, so the generator ends where theirs would.
     const int32_t pairs =
         static_cast<int32_t>(std::min<int64_t>(std::min(count, kPairBlock), drawsLeft));
-    count -= MarkRandomPairs(words, pixelCount, pairs, state, RandomStepLeaps());
+    const int64_t marked = markedPixels + (pixelsPerFrame - count);
+    const PairTests tests = 8 * marked >= kGatheredTestsFromEighths * int64_t{pixelCount}
+                                ? PairTests::kGathered
+                                : PairTests::kInTurn;
+    count -= MarkRandomPairs(words, pixelCount, pairs, state, RandomStepLeaps(), tests);
     drawsLeft -= pairs;
   }
   SeedRandom(state);
@@ -136,6 +145,7 @@ int CDissolveEffect::DrawFrame(AnimationItem& item) {
       pixels[PickUnmarkedPixel()] &= 0x00FFFFFFu;
     }
   }
+  if (!last) markedPixels += pixelsPerFrame;
   if (last) item.finished = 1;
   return 1;
 }

@@ -40,6 +40,7 @@ class CDissolveEffect : public CAnimation {
   bool marksInWords = false;  // whether markWords holds the current marks rather than marks
   int32_t pixelCount = 0;
   int32_t pixelsPerFrame = 0;
+  int64_t markedPixels = 0;  // by the frames before the current one
   // The draws a frame makes by the rule alone. Without such a bound the last frames would
   // never end on very large pictures, whose pixels the products of two values below 32768
   // do not all reach; at the usual sizes a frame draws at most about a quarter as many.

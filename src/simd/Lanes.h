@@ -873,6 +873,15 @@ UIANIM_SIMD_INLINE uint64_t BitMask(Vec<N, int8_t> mask) {
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 16) return static_cast<uint32_t>(_mm_movemask_epi8((__m128i)mask.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  // NEON has no movemask: each set lane keeps its own bit of its half, and each half is summed.
+  if constexpr (N == 16) {
+    const uint8x16_t lanes = (uint8x16_t)mask.v;
+    const uint8x16_t bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t set = vandq_u8(vtstq_u8(lanes, lanes), bits);
+    return vaddv_u8(vget_low_u8(set)) | unsigned{vaddv_u8(vget_high_u8(set))} << 8;
+  }
+#endif
   uint64_t bits = 0;
   for (int i = 0; i < N; ++i) bits |= (mask.v[i] ? uint64_t{1} : uint64_t{0}) << i;
   return bits;
@@ -900,6 +909,10 @@ UIANIM_SIMD_INLINE Vec<2 * N, int16_t> PackToShorts(Vec<N, int32_t> a, Vec<N, in
   if constexpr (N == 4)
     return reinterpret_cast<Result>(_mm_packs_epi32((__m128i)a.v, (__m128i)b.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(vqmovn_high_s32(vqmovn_s32((int32x4_t)a.v), (int32x4_t)b.v));
+#endif
   Vec<2 * N, int16_t> result;
   for (int i = 0; i < 2 * N; ++i) {
     const int32_t lane = i < N ? a.v[i] : b.v[i - N];
@@ -925,6 +938,11 @@ UIANIM_SIMD_INLINE Vec<N / 2, double> LowToDouble(Vec<N, int32_t> a) {
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 4) return reinterpret_cast<Result>(_mm_cvtepi32_pd((__m128i)a.v));
 #endif
+#if defined(UIANIM_LANES_NEON)
+  // Widened to int64 first: every int32 is a double exactly.
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(vcvtq_f64_s64(vmovl_s32(vget_low_s32((int32x4_t)a.v))));
+#endif
   Vec<N / 2, double> result;
   for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[i];
   return result;
@@ -946,6 +964,10 @@ UIANIM_SIMD_INLINE Vec<N / 2, double> HighToDouble(Vec<N, int32_t> a) {
     return reinterpret_cast<Result>(
         _mm_cvtepi32_pd(_mm_shuffle_epi32((__m128i)a.v, _MM_SHUFFLE(1, 0, 3, 2))));
   }
+#endif
+#if defined(UIANIM_LANES_NEON)
+  if constexpr (N == 4)
+    return reinterpret_cast<Result>(vcvtq_f64_s64(vmovl_high_s32((int32x4_t)a.v)));
 #endif
   Vec<N / 2, double> result;
   for (int i = 0; i < N / 2; ++i) result.v[i] = a.v[N / 2 + i];
@@ -977,6 +999,17 @@ UIANIM_SIMD_INLINE Vec<2 * M, int32_t> TruncToInts(Vec<M, double> low, Vec<M, do
         _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)low.v), _mm_cvttpd_epi32((__m128d)high.v)));
   }
 #endif
+#if defined(UIANIM_LANES_NEON)
+  // NEON converts to int64 (saturating, 0 for NaN) and narrows saturating: below -2^31 that is
+  // already -2147483648, and NaN and the lanes from 2^31 up, where they differ, take it here.
+  if constexpr (M == 2) {
+    const float64x2_t x = (float64x2_t)low.v, y = (float64x2_t)high.v;
+    const float64x2_t limit = vdupq_n_f64(0x1p31);
+    const int32x4_t converted = vqmovn_high_s64(vqmovn_s64(vcvtq_s64_f64(x)), vcvtq_s64_f64(y));
+    const uint32x4_t inRange = vmovn_high_u64(vmovn_u64(vcltq_f64(x, limit)), vcltq_f64(y, limit));
+    return reinterpret_cast<Result>(vbslq_s32(inRange, converted, vdupq_n_s32(::kInvalidInt)));
+  }
+#endif
   Vec<2 * M, int32_t> result;
   for (int i = 0; i < M; ++i) result.v[i] = ::TruncToInt(low.v[i]);
   for (int i = 0; i < M; ++i) result.v[M + i] = ::TruncToInt(high.v[i]);
@@ -999,7 +1032,7 @@ UIANIM_SIMD_INLINE Vec<N, T> BroadcastLane(Vec<N, T> a) {
 
 // Shifts of each lane by its own count, 0 <= count[i] < the lane's bits; >> is arithmetic for
 // signed lanes and logical for unsigned ones (AVX2 has the instruction, SSE2 shifts lane by
-// lane).
+// lane; GCC makes them NEON's shifts by signed counts, >> with the count negated).
 template <int N, typename T>
 UIANIM_SIMD_INLINE Vec<N, T> operator<<(Vec<N, T> a, Vec<N, T> count) {
   return a.v << count.v;
@@ -1027,6 +1060,15 @@ UIANIM_SIMD_INLINE Vec<N, uint16_t> MulHigh(Vec<N, uint16_t> a, Vec<N, uint16_t>
 #if defined(UIANIM_LANES_SSE2)
   if constexpr (N == 8)
     return reinterpret_cast<Result>(_mm_mulhi_epu16((__m128i)a.v, (__m128i)b.v));
+#endif
+#if defined(UIANIM_LANES_NEON)
+  // The 32-bit products, and their upper halves: the odd 16-bit lanes of them.
+  if constexpr (N == 8) {
+    const uint16x8_t x = (uint16x8_t)a.v, y = (uint16x8_t)b.v;
+    return reinterpret_cast<Result>(
+        vuzp2q_u16(vreinterpretq_u16_u32(vmull_u16(vget_low_u16(x), vget_low_u16(y))),
+                   vreinterpretq_u16_u32(vmull_high_u16(x, y))));
+  }
 #endif
   Vec<N, uint16_t> result;
   for (int i = 0; i < N; ++i)

@@ -435,6 +435,8 @@ TEST(Lanes, ByteBitMaskSetsOneBitPerLaneUpToTheSixtyFourth) {
   std::vector<uint8_t> in(kCount, 0);
   for (size_t i = 0; i < kCount; ++i) in[i] = i % 3 == 0 ? static_cast<uint8_t>(i) : 0;
   in[1] = 128, in[15] = 1, in[31] = 255, in[63] = 7;  // the last lane of each width's first
+  in[7] = 128, in[8] = 64;  // the two lanes either side of the middle of 16
+  for (size_t i = 16; i < 32; ++i) in[i] = static_cast<uint8_t>(0x80 | i);  // 16 lanes all set
   // The masks depend on the width; each width is compared with its plain build.
   for (int width = 0; width < kProbeWidths; ++width) {
     const size_t lanes = 16u << width, vectors = kCount / lanes;
@@ -530,8 +532,9 @@ TEST(Lanes, CompressLowMovesTheChosenLanesDownInOrder) {
 TEST(Lanes, PackToShortsClampsEachLaneInOrder) {
   // Rows: the lane, the short it gives.
   const std::vector<std::pair<int32_t, int16_t>> rows = {
-      {0, 0},           {32767, 32767},    {32768, 32767}, {-32768, -32768}, {-32769, -32768},
-      {kIntMax, 32767}, {kIntMin, -32768}, {-1, -1},       {12345, 12345},   {100000, 32767}};
+      {0, 0},           {32767, 32767},   {32768, 32767},    {-32768, -32768},
+      {-32769, -32768}, {kIntMax, 32767}, {kIntMin, -32768}, {-1, -1},
+      {12345, 12345},   {100000, 32767},  {65535, 32767},    {-65536, -32768}};
   std::vector<int32_t> edges;
   for (const auto& row : rows) edges.push_back(row.first);
   const std::vector<int32_t> in = Table<int32_t>(edges, 19);
@@ -564,7 +567,13 @@ TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
                                                         {-2147483649.0, kIntMin},
                                                         {kDoubleNaN, kIntMin},
                                                         {kDoubleInf, kIntMin},
-                                                        {-kDoubleInf, kIntMin}};
+                                                        {-kDoubleInf, kIntMin},
+                                                        {-2147483648.0, kIntMin},
+                                                        {-2147483647.9, -2147483647},
+                                                        {4294967296.0, kIntMin},
+                                                        {-4294967296.0, kIntMin},
+                                                        {1e300, kIntMin},
+                                                        {-kDoubleNaN, kIntMin}};
   std::vector<double> in;
   for (const auto& row : rows) in.push_back(row.first);
   for (size_t i = in.size(); i < kCount; ++i) in.push_back((static_cast<double>(i) - 60) * 1234.75);
@@ -573,7 +582,7 @@ TEST(Lanes, IntsThroughDoublesKeepTheirOrderAndTruncateTowardZero) {
       [&](const LaneProbe& p, int w, int32_t* o) { p.truncDoubles[w](in.data(), o, kCount); });
   for (size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i].second, out[i]) << "lane " << rows[i].first;
-  EXPECT_EQ(-60502, out[11]);  // -49 x 1234.75 = -60502.75, toward zero
+  EXPECT_EQ(-53094, out[17]);  // -43 x 1234.75 = -53094.25, toward zero
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ endforeach()
 message(STATUS "no mathematical function imported or linked in")
 
 # No x87 instruction that computes a transcendental function or a remainder.
-set(disassembly ${CMAKE_CURRENT_BINARY_DIR}/dll-disassembly.txt)
+# One file per DLL: the checks of both architectures' DLLs may run at once in one folder.
+string(MD5 dll_key "${DLL}")
+set(disassembly ${CMAKE_CURRENT_BINARY_DIR}/dll-disassembly-${dll_key}.txt)
 execute_process(COMMAND ${OBJDUMP} -d ${DLL} OUTPUT_FILE ${disassembly} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump -d failed on ${DLL}")

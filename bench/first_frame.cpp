@@ -16,6 +16,7 @@
 #include "UIAnimation.h"
 #include "frame/Factory.h"
 #include "platform/Platform.h"
+#include "timer/NoSleepClock.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ class FirstStepHost : public IAnimationCallback {
 
  private:
   bool stopAfterFirst;
-};
-
-// A clock whose sleeps pass at once: the whole play of the memory count draws one frame per
-// pass without waiting.
-class NoSleepClock final : public platform::Clock {
- public:
-  uint32_t NowMs() override { return now; }
-  void SleepMs(uint32_t ms) override { now += ms; }
-  uint32_t CalendarSeconds() override { return 1234567; }
-
- private:
-  uint32_t now = 0;
 };
 
 // The pictures, made once per size: a large one takes longer to make than its first frame.

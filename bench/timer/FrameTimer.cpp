@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "NoSleepClock.h"
 #include "frame/Animation.h"
 #include "frame/Factory.h"
 #include "platform/Platform.h"
@@ -44,18 +45,6 @@ std::vector<uint32_t> TimerPicture(int32_t width, int32_t height) {
   }
   return picture;
 }
-
-// The water wave sleeps during its warm-up and the random effects read the calendar: a clock
-// that does not sleep keeps the plays short and alike.
-class NoSleepClock final : public platform::Clock {
- public:
-  uint32_t NowMs() override { return now; }
-  void SleepMs(uint32_t ms) override { now += ms; }
-  uint32_t CalendarSeconds() override { return 1234567; }
-
- private:
-  uint32_t now = 0;
-};
 
 struct Timing {
   uint32_t frames = 0;

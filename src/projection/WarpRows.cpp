@@ -42,11 +42,8 @@ WarpRowFunction WarpRowAvx2() {
 }
 
 WarpRowFunction WarpRowAvx512() {
-#if defined(UIANIM_X86_KERNELS) && defined(UIANIM_WIDE_LANES_ON_AVX2)
-  // The test build whose AVX-512 level is AVX2 code at the AVX-512 width runs it on AVX2.
-  return ProcessorSupportsAvx2() ? kWarpRowKernelsAvx512.rows : nullptr;
-#elif defined(UIANIM_X86_KERNELS)
-  return ProcessorSupportsAvx512() ? kWarpRowKernelsAvx512.rows : nullptr;
+#if defined(UIANIM_X86_KERNELS)
+  return ProcessorRunsAvx512Level() ? kWarpRowKernelsAvx512.rows : nullptr;
 #else
   return nullptr;
 #endif

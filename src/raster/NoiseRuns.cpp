@@ -19,14 +19,6 @@ uint32_t NoisyPixel(uint32_t pixel, int32_t noise) {
   return result;
 }
 
-// The next count values, one step at a time.
-void DrawRandomsTail(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps) {
-  for (size_t i = 0; i < count; ++i) {
-    state = leaps.of[1].Of(state);
-    values[i] = RandomValueOf(state);
-  }
-}
-
 }  // namespace
 
 int32_t GreyNoise(int32_t value, int32_t amplitude) {
@@ -124,7 +116,10 @@ void AddGreyNoiseScalar(uint32_t* target, const uint32_t* source, const int32_t*
 }
 
 void DrawRandomsScalar(int32_t* values, size_t count, uint32_t& state, const RandomLeaps& leaps) {
-  DrawRandomsTail(values, count, state, leaps);
+  for (size_t i = 0; i < count; ++i) {
+    state = leaps.of[1].Of(state);
+    values[i] = RandomValueOf(state);
+  }
 }
 
 void AddDrawnGreyNoiseScalar(uint32_t* target, const uint32_t* source, size_t count,

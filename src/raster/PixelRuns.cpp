@@ -127,16 +127,6 @@ PixelRunKernels VectorSet(const char* name) {
 
 #if defined(UIANIM_X86_KERNELS)
 
-// Whether this processor runs the AVX-512 level (in the test build UIANIM_WIDE_LANES_ON_AVX2,
-// AVX2 code at that width).
-bool ProcessorRunsAvx512Level() {
-#if defined(UIANIM_WIDE_LANES_ON_AVX2)
-  return ProcessorSupportsAvx2();
-#else
-  return ProcessorSupportsAvx512();
-#endif
-}
-
 struct VectorSets {
   PixelRunKernels sse2, avx2, avx512;
   bool avx512Level;  // ProcessorRunsAvx512Level()

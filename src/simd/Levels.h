@@ -40,6 +40,19 @@ inline bool CpuHasAvx512() {
 #endif
 }
 
+// True when the processor can run the AVX-512 level at all, whatever the switches say (for the
+// tests that list every level): in the test build UIANIM_WIDE_LANES_ON_AVX2 that level is AVX2
+// code.
+inline bool ProcessorRunsAvx512Level() {
+#if defined(UIANIM_X86_KERNELS) && defined(UIANIM_WIDE_LANES_ON_AVX2)
+  return ProcessorSupportsAvx2();
+#elif defined(UIANIM_X86_KERNELS)
+  return ProcessorSupportsAvx512();
+#else
+  return false;
+#endif
+}
+
 // The one of a kernel table's three builds (SSE2, AVX2 and AVX-512) that the processor may
 // run.
 template <typename Kernels>

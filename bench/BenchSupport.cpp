@@ -239,6 +239,14 @@ const char* ClassName(TypeClass kind) {
   return "filter";
 }
 
+// The pixels of a size named "WxH".
+double PixelsOf(const std::string& size) {
+  int width = 0, height = 0;
+  return std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2
+             ? static_cast<double>(width) * height
+             : -1;
+}
+
 double Ratio(double value, double floor) {
   return value >= 0 && floor > 0 ? value / floor : -1;
 }
@@ -319,6 +327,20 @@ void TableReporter::PrintTable(const std::vector<TableSize>& sizes) const {
       const double ms = Ms("effect/42/" + std::string(direction) + "/" + size);
       std::printf("%s: dissolve %s %.3f ms vs its random-access floor: ratio %.2f\n", size.c_str(),
                   direction, ms, Ratio(ms, Ms("floor/dissolve/" + size)));
+    }
+    std::printf(
+        "%s: fresh pages of one picture %.3f ms (the first write of a block the system"
+        " hands out anew)\n",
+        size.c_str(), Ms("floor/fresh-pages/" + size));
+    const double whirlpoolFloor = Ms("floor/whirlpool-in-cache") * PixelsOf(size) /
+                                  (kWhirlpoolFloorWidth * kWhirlpoolFloorHeight);
+    for (const char* direction : {"in", "out"}) {
+      const std::string name = "effect/62/" + std::string(direction) + "/" + size;
+      std::printf(
+          "%s: whirlpool %s %.3f ms, worst frame %.3f ms, vs its heaviest frame's arithmetic in"
+          " cache %.3f ms: ratio %.2f (worst)\n",
+          size.c_str(), direction, Ms(name), WorstMs(name), whirlpoolFloor,
+          Ratio(WorstMs(name), whirlpoolFloor));
     }
     const double warp = Ms("warp/ours/" + size), warpPeer = Ms("warp/opencv/" + size);
     std::printf("%s: warp %.3f ms vs OpenCV warpPerspective %.3f ms: ratio %.2f\n", size.c_str(),

@@ -55,6 +55,17 @@ void RegisterBlurBenchmarks(int width, int height, PictureKind kind, const std::
 // two picture-sized buffers at the drawn position.
 void RegisterDissolveFloor(int width, int height, const std::string& suffix);
 
+// The first write of a width x height picture's block of fresh pages ("floor/fresh-pages" +
+// suffix).
+void RegisterFreshPagesFloor(int width, int height, const std::string& suffix);
+// The whirlpool's frame at kWhirlpoolFloorStrength on a kWhirlpoolFloorWidth x
+// kWhirlpoolFloorHeight picture, angles computed ahead ("floor/whirlpool-in-cache"): its
+// arithmetic per pixel, which the table scales to each size.
+constexpr int kWhirlpoolFloorWidth = 400;
+constexpr int kWhirlpoolFloorHeight = 300;
+constexpr float kWhirlpoolFloorStrength = 0.5f;
+void RegisterWhirlpoolFloor();
+
 // A size of the table: its name (the suffix of the benchmark names, such as "1920x1080"), what
 // its picture shows, the budget of its slowest frame and that of its first frame (0: none).
 struct TableSize {

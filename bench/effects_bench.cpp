@@ -109,6 +109,7 @@ void CopyFloor(benchmark::State& state, Size size, bool clearFirst) {
 }
 
 void RegisterAll() {
+  RegisterWhirlpoolFloor();
   for (Size size : sizes) {
     const std::string suffix = "/" + SizeName(size);
     RegisterFirstFrameBenchmarks(size.width, size.height, size.picture, suffix, size.firstPlays,
@@ -117,6 +118,7 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("floor/memcpy" + suffix).c_str(), CopyFloor, size, false);
     benchmark::RegisterBenchmark(("floor/memset+memcpy" + suffix).c_str(), CopyFloor, size, true);
     RegisterDissolveFloor(size.width, size.height, suffix);
+    RegisterFreshPagesFloor(size.width, size.height, suffix);
     RegisterPeerBenchmarks(size.width, size.height, size.picture, suffix);
     // The blur also on the detail picture where the size shows another.
     if (size.picture != PictureKind::kDetail) {

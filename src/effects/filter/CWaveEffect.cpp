@@ -80,8 +80,12 @@ int CWaveEffect::DrawFrame(AnimationItem& item) {
   }
   // The target is not refreshed first: pixels the ripple leaves alone keep the last frame,
   // already faded, and fade again.
-  if (ripple) StepRippleInBox(*ripple, box, item.snapshot, item.pixels());
-  ScalePictureAlpha(item.pixels(), width, height, FrameFactor(item.frame, item.show()));
+  const int32_t factor = FrameFactor(item.frame, item.show());
+  if (ripple) {
+    StepRippleInBox(*ripple, box, item.snapshot, item.pixels(), factor);
+  } else {
+    ScalePictureAlpha(item.pixels(), width, height, factor);
+  }
   return 1;
 }
 

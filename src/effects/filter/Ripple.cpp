@@ -201,9 +201,26 @@ void PropagateRippleInBox(RippleState& state, RippleBox& box) {
   state.toggle = 1 - state.toggle;
 }
 
-void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target) {
+void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target,
+                     int32_t alphaFactor) {
+  const bool scaled = alphaFactor != kRippleAlphaKept;
+  const auto scale = [&](int64_t first, int64_t end) {
+    if (scaled && end > first) {
+      ScaleAlphaPixels(target + first, static_cast<size_t>(end - first), alphaFactor);
+    }
+  };
+  // A flat run, copied with its alpha scaled in the same pass.
+  const auto copyFlat = [&](int64_t first, int64_t end) {
+    if (!scaled) return CopyFlat(source, target, first, end);
+    if (first < 1) first = 1;
+    if (end > first) {
+      CopyScaleAlphaPixels(target + first, source + first, static_cast<size_t>(end - first),
+                           alphaFactor);
+    }
+  };
   if (!HasMaps(state)) {
     StepRipple(state, source, target);
+    scale(0, static_cast<int64_t>(PixelCount(state.width, state.height)));
     return;
   }
   const int64_t width = state.width, rows = state.height - 1;  // rows drawn
@@ -214,14 +231,18 @@ void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source,
   const int64_t firstRow = Empty(box) ? 0 : std::max<int64_t>(box.firstRow - 1, 0);
   const int64_t endRow = Empty(box) ? 0 : std::min<int64_t>(box.endRow, rows);
   const int64_t firstColumn = box.firstColumn - 1, endColumn = box.endColumn;
-  CopyFlat(source, target, 0, firstRow * width);
+  copyFlat(0, firstRow * width);
   for (int64_t row = firstRow; row < endRow; ++row) {
     const int64_t start = row * width;
-    CopyFlat(source, target, start, start + firstColumn);
+    copyFlat(start, start + firstColumn);
     RenderRippleRun(state, source, target, start + firstColumn, start + endColumn);
-    CopyFlat(source, target, start + endColumn, start + width);
+    scale(std::max<int64_t>(start + firstColumn, 1), start + endColumn);
+    copyFlat(start + endColumn, start + width);
   }
-  CopyFlat(source, target, std::max(endRow, firstRow) * width, rows * width);
+  copyFlat(std::max(endRow, firstRow) * width, rows * width);
+  // Pixel 0, which a flat run never draws, and the last row, which nothing draws.
+  scale(0, std::min<int64_t>(1, width * state.height));
+  scale(std::max<int64_t>(rows * width, 1), width * state.height);
   PropagateRippleInBox(state, box);
 }
 

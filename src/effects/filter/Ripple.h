@@ -51,10 +51,16 @@ struct RippleBox {
 // The box of the drop that AddDrop(radius, state, x, y) adds to a flat surface.
 RippleBox DropBox(const RippleState& state, int32_t radius, int32_t x, int32_t y);
 
+// The alpha factor of StepRippleInBox that keeps every alpha.
+constexpr int32_t kRippleAlphaKept = 0x10000;
+
 // StepRipple for a surface that is 0 outside box in both maps, the box then grown to hold it
 // again: the pixels that see only zeros take their source pixel unshaded, as RenderRipple draws
-// them, and the entries more than one away from the box stay 0, so neither is computed.
-void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target);
+// them, and the entries more than one away from the box stay 0, so neither is computed. Then
+// every pixel of the target has its alpha scaled by the 16.16 factor alphaFactor, as
+// ScaleAlphaPixels does, each run right after it is drawn, while it is still in the cache.
+void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source, uint32_t* target,
+                     int32_t alphaFactor = kRippleAlphaKept);
 // The propagation of that step alone, with the flip of toggle.
 void PropagateRippleInBox(RippleState& state, RippleBox& box);
 // What RenderRipple draws through a flat surface: every pixel of rows 0 to height - 2 but the

@@ -7,6 +7,7 @@
 #include "effects/filter/RippleArithmetic.h"
 #include "raster/Convert.h"
 #include "raster/FastPath.h"
+#include "raster/Raster.h"
 #include "support/PictureDifference.h"
 #include "support/TestSupport.h"
 
@@ -217,7 +218,9 @@ TEST(Ripple, FastPathsMatchPlainPaths) {
 
 // The steps within the box of one drop give the whole-map steps' pictures and maps, step after
 // step, plain and fast: centred drops of every kind of picture, thin ones, and drops that reach
-// past the interior on some sides or lie entirely outside it.
+// past the interior on some sides or lie entirely outside it. With an alpha factor, the pictures
+// are the whole-map steps' with every alpha then scaled, each pixel once, pixel 0 and the last
+// row too.
 TEST(Ripple, StepsInTheDropsBoxMatchWholeMapSteps) {
   const struct {
     int32_t width, height, radius, x, y;
@@ -227,21 +230,25 @@ TEST(Ripple, StepsInTheDropsBoxMatchWholeMapSteps) {
   for (bool fast : {false, true}) {
     const ScopedFastPaths paths(fast);
     for (const auto& drop : drops) {
-      SCOPED_TRACE(testing::Message() << (fast ? "fast " : "plain ") << drop.width << " x "
-                                      << drop.height << ", radius " << drop.radius);
-      const Picture source = VariedPicture(drop.width, drop.height);
-      RippleState whole = Created(drop.width, drop.height), boxed = whole;
-      AddDrop(drop.radius, whole, drop.x, drop.y);
-      AddDrop(drop.radius, boxed, drop.x, drop.y);
-      RippleBox box = DropBox(boxed, drop.radius, drop.x, drop.y);
-      Picture wholeTarget = CodedPicture(drop.width, drop.height, 3), boxedTarget = wholeTarget;
-      for (int step = 0; step < 60; ++step) {
-        StepRipple(whole, source.data(), wholeTarget.data());
-        StepRippleInBox(boxed, box, source.data(), boxedTarget.data());
-        ASSERT_EQ(FirstDifference(boxedTarget, wholeTarget, drop.width), "") << "step " << step;
-        ASSERT_EQ(boxed.heightsA, whole.heightsA) << "step " << step;
-        ASSERT_EQ(boxed.heightsB, whole.heightsB) << "step " << step;
-        ASSERT_EQ(boxed.toggle, whole.toggle);
+      for (const int32_t factor : {kRippleAlphaKept, 40000}) {
+        SCOPED_TRACE(testing::Message()
+                     << (fast ? "fast " : "plain ") << drop.width << " x " << drop.height
+                     << ", radius " << drop.radius << ", factor " << factor);
+        const Picture source = VariedPicture(drop.width, drop.height);
+        RippleState whole = Created(drop.width, drop.height), boxed = whole;
+        AddDrop(drop.radius, whole, drop.x, drop.y);
+        AddDrop(drop.radius, boxed, drop.x, drop.y);
+        RippleBox box = DropBox(boxed, drop.radius, drop.x, drop.y);
+        Picture wholeTarget = CodedPicture(drop.width, drop.height, 3), boxedTarget = wholeTarget;
+        for (int step = 0; step < 60; ++step) {
+          StepRipple(whole, source.data(), wholeTarget.data());
+          ScaleAlphaPixels(wholeTarget.data(), wholeTarget.size(), factor);
+          StepRippleInBox(boxed, box, source.data(), boxedTarget.data(), factor);
+          ASSERT_EQ(FirstDifference(boxedTarget, wholeTarget, drop.width), "") << "step " << step;
+          ASSERT_EQ(boxed.heightsA, whole.heightsA) << "step " << step;
+          ASSERT_EQ(boxed.heightsB, whole.heightsB) << "step " << step;
+          ASSERT_EQ(boxed.toggle, whole.toggle);
+        }
       }
     }
   }

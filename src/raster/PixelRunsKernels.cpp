@@ -91,17 +91,24 @@ void CopyRun(uint32_t* target, const uint32_t* source, size_t count) {
   CopyInVectors<M>(target, source, count);
 }
 
-// Long runs go to memcpy, which copies them faster than vector stores, except where the
-// target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted rows
-// of the slides place them: there each load of the source waits for a recent store of the
-// target at the same place in a page, and memcpy slows down by several times while the
-// vector loop does not.
+// Long runs go to glibc's memcpy, which copies them faster than vector stores, except where
+// the target lies a little ahead of the source modulo 4 KiB (less than 64 bytes), as shifted
+// rows of the slides place them: there each load of the source waits for a recent store of the
+// target at the same place in a page, and memcpy slows down by several times while the vector
+// loop does not. A DLL's memcpy is the C run-time's that the host's system has, whose speed
+// varies with it: under Wine the band slide's rows of a 3840x2160 picture took 1.36 times as
+// long through it as the vector loop, so the DLLs keep to the loop.
 bool CopiesWellWithMemcpy(uint32_t* target, const uint32_t* source, size_t count) {
+#if defined(_WIN32)
+  (void)target, (void)source, (void)count;
+  return false;
+#else
   constexpr size_t kLongRun = 256;
   constexpr uintptr_t kPage = 4096, kNear = 64;
   const uintptr_t ahead =
       (reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(source)) & (kPage - 1);
   return count >= kLongRun && ahead >= kNear;
+#endif
 }
 
 void Copy(uint32_t* target, const uint32_t* source, size_t count) {

@@ -7,7 +7,7 @@ directions across the table, and two types side by side in one Play); the checks
 frame the browser received must equal the native library's for the same picture, size, type
 and direction. A screenshot taken with a frame held mid-animation must show that frame's
 pixels on the canvas, and a file that is not a picture, and a size over the limit, must get a
-message on the page.
+message on the page, as must a type the library refuses.
     check_playground.py RENDER FRAME_CHECKSUMS WORK_FOLDER
 """
 import base64
@@ -25,6 +25,9 @@ import urllib.request
 import zlib
 
 WIDTH, HEIGHT = 64, 48
+# More than the 1 ms a pass of Play: between two frames the library passes several times
+# without drawing, and the playground must still hand over each frame once.
+INTERVAL = 4
 # Seeded from the clock: their frames differ from one play to the next.
 CLOCK_SEEDED = {"CMosaicEffect", "CNoiseEffect", "CDissolveEffect"}
 
@@ -160,7 +163,7 @@ def check_frames(driver, checksums_program, cases):
     for type_, show in cases:
         native[(type_, show)] = native_checksums(checksums_program, type_, show)
     for type_, show in cases:
-        answer = play(driver, {"type": type_, "show": show, "width": WIDTH, "height": HEIGHT, "interval": 1})
+        answer = play(driver, {"type": type_, "show": show, "width": WIDTH, "height": HEIGHT, "interval": INTERVAL})
         if answer.get("message") or answer.get("state") != "done":
             fail("type %d: %s / %s" % (type_, answer.get("message"), answer.get("status")))
         got = answer["animations"][0]["checksums"]
@@ -172,7 +175,7 @@ def check_frames(driver, checksums_program, cases):
     # ending first.
     (first, show), (second, _) = cases[0], cases[1]
     answer = play(driver, {"type": first, "type2": second, "show": show, "width": WIDTH,
-                           "height": HEIGHT, "interval": 1})
+                           "height": HEIGHT, "interval": INTERVAL})
     expected = [native[(first, show)], native_checksums(checksums_program, second, show)]
     got = [a["checksums"] for a in answer["animations"]]
     if got != expected:
@@ -190,7 +193,7 @@ def check_screenshot(driver, native, work, case):
     if frames[hold - 1] == frames[-1]:
         fail("type %d: the held frame %d is the last frame; pick another" % (type_, hold))
     answer = play(driver, {"type": type_, "show": show, "width": WIDTH, "height": HEIGHT,
-                           "interval": 1, "holdAt": hold})
+                           "interval": INTERVAL, "holdAt": hold})
     held = answer["animations"][0].get("held")
     if not held or held["frame"] != hold or held["checksum"] != frames[hold - 1]:
         fail("the held frame is not native frame %d: %s" % (hold, held and held["checksum"]))
@@ -225,9 +228,13 @@ def check_screenshot(driver, native, work, case):
 
 
 def check_bad_input(driver, work):
-    answer = play(driver, {"type": 24, "show": True, "width": 5000, "height": HEIGHT, "interval": 1})
+    answer = play(driver, {"type": 24, "show": True, "width": 5000, "height": HEIGHT, "interval": INTERVAL})
     if "4096" not in answer.get("message", ""):
         fail("a size over the limit got no message: %s" % answer)
+    # A type the library refuses: AddAnimation's 0 is reported, not passed over.
+    answer = play(driver, {"types": [81], "show": True, "width": WIDTH, "height": HEIGHT, "interval": INTERVAL})
+    if "AddAnimation returned 0" not in answer.get("message", "") or answer["animations"][0]["frames"]:
+        fail("a refused type was not reported: %s" % answer)
     not_picture = os.path.join(work, "not-a-picture.png")
     with open(not_picture, "w") as file:
         file.write("this is text, not a picture\n")

@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "BuiltinPicture.h"
-#include "Checksum.h"
 #include "UIAnimation.h"
 
 EM_JS(void, ReportStart, (uint32_t key, uint32_t type), { Module['onAnimationStart'](key, type); });
 EM_JS(void, ReportEnd, (uint32_t key, uint32_t type), { Module['onAnimationEnd'](key, type); });
-// The checksum (FNV-1a 64 of the frame's bytes) comes as two halves, high first; both are
-// zero unless checksums were asked for.
-EM_JS(void, ReportFrame,
-      (uint32_t key, int frame, const uint32_t* pixels, int width, int height, uint32_t high,
-       uint32_t low),
-      { Module['onAnimationFrame'](key, frame, pixels, width, height, high >>> 0, low >>> 0); });
+EM_JS(void, ReportFrame, (uint32_t key, int frame, const uint32_t* pixels, int width, int height),
+      { Module['onAnimationFrame'](key, frame, pixels, width, height); });
 
 namespace {
 
@@ -60,9 +55,8 @@ class Playground : public IAnimationCallback {
     return 1;
   }
 
-  int Play(int checksums) {
+  int Play() {
     if (!manager) return 0;
-    withChecksums = checksums != 0;
     passes = 0;
     const int played = manager->Play(this);
     ReleaseAnimation(&manager);
@@ -93,10 +87,8 @@ class Playground : public IAnimationCallback {
     for (Entry& entry : entries) {
       if (!entry.started || entry.ended) continue;
       ++entry.frames;
-      const size_t bytes = static_cast<size_t>(entry.param.width) * entry.param.height * 4;
-      const uint64_t sum = withChecksums ? Fnv1a64(entry.param.pixels, bytes) : 0;
       ReportFrame(entry.param.key, entry.frames, entry.param.pixels, entry.param.width,
-                  entry.param.height, static_cast<uint32_t>(sum >> 32), static_cast<uint32_t>(sum));
+                  entry.param.height);
       if (entry.param.interval > interval) interval = entry.param.interval;
     }
     if (passes == 0) firstPassMs = NowMs();
@@ -110,7 +102,6 @@ class Playground : public IAnimationCallback {
  private:
   IUIAnimation* manager = nullptr;
   std::vector<Entry> entries;
-  bool withChecksums = false;
   uint32_t passes = 0;
   uint32_t firstPassMs = 0;
 };
@@ -144,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE int PlaygroundAdd(uint32_t key, int width, int height, uint
 }
 
 // Plays every animation added since the last Play; returns when all have ended.
-EMSCRIPTEN_KEEPALIVE int PlaygroundPlay(int checksums) {
-  return playground.Play(checksums);
+EMSCRIPTEN_KEEPALIVE int PlaygroundPlay() {
+  return playground.Play();
 }
 }

@@ -119,14 +119,21 @@
 
   function describe(animation) {
     const entry = typeEntry(animation.type);
-    return 'type ' + animation.type + ' ' + (animation.show ? 'in' : 'out') + ' (' +
-        entry.english + ')';
+    return 'type ' + animation.type + ' ' + (animation.show ? 'in' : 'out') +
+        (entry ? ' (' + entry.english + ')' : '');
   }
 
+  // These draw from a seed taken from the clock: their frames differ from play to play.
+  const clockSeeded = ['CMosaicEffect', 'CNoiseEffect', 'CDissolveEffect'];
+
   function caption(animation, interval) {
-    const state = animation.ended ? '' : animation.frames ? ', playing' : ', waiting';
+    const state = animation.refused ? ', refused' : animation.ended ? ', ended'
+        : animation.started ? ', playing' : ', waiting';
+    const entry = typeEntry(animation.type);
+    const seeded = entry && clockSeeded.indexOf(entry.className) >= 0
+        ? ' (seeded from the clock: other frames each play)' : '';
     return describe(animation) + ': ' + animation.frames + ' frames, ' +
-        animation.frames * interval + ' ms' + state;
+        animation.frames * interval + ' ms' + state + seeded;
   }
 
   function draw(animation) {
@@ -187,7 +194,7 @@
     switch (message.kind) {
       case 'frame':
         animation.frames = message.frame;
-        if (run.checksums) animation.checksums.push(message.checksum);
+        if (run.checksums) animation.checksums.push(fnv1a64(message.pixels));
         if (animation.heldAt && message.frame > animation.heldAt) break;
         animation.pending = message;
         if (animation.heldAt === message.frame) {
@@ -198,6 +205,8 @@
         }
         break;
       case 'start':
+        animation.started = true;
+        scheduleDraw();
         break;
       case 'end':
         animation.ended = true;
@@ -261,7 +270,7 @@
             startedAt: performance.now(), drawScheduled: false, statusScheduled: false,
             animations: settings.types.map(function (type, index) {
               return { key: index + 1, type: type, show: settings.show, frames: 0,
-                       checksums: [], ended: false, refused: false, pending: null, shown: null,
+                       checksums: [], started: false, ended: false, refused: false, pending: null, shown: null,
                        held: null, heldAt: index === 0 ? options.holdAt || 0 : 0 };
             }) };
     for (const animation of run.animations) makeFigure(animation, settings);
@@ -279,7 +288,7 @@
       finish('failed', 'The worker failed: ' + (event.message || 'unknown error') + '.');
     };
     const job = { width: settings.width, height: settings.height, interval: settings.interval,
-                  checksums: run.checksums, picture: picture,
+                  picture: picture,
                   animations: run.animations.map(function (a) {
                     return { key: a.key, type: a.type, show: a.show ? 1 : 0 };
                   }) };
@@ -297,6 +306,7 @@
       setStatus('not played', 'bad-settings');
       return Promise.resolve(null);
     }
+    if (options && options.types) settings.types = options.types;
     return play(settings, options || {});
   }
 
@@ -320,6 +330,20 @@
     if (event.dataTransfer.files.length) pick(event.dataTransfer.files[0]);
   });
 
+  // FNV-1a 64 of the bytes as 16 hexadecimal digits, the checksum the native tools print,
+  // in two 32-bit halves: the prime is 2^40 + 0x1b3, and every product below is exact.
+  function fnv1a64(buffer) {
+    const bytes = new Uint8Array(buffer);
+    let high = 0xcbf29ce4, low = 0x84222325;
+    for (let i = 0; i < bytes.length; ++i) {
+      low = (low ^ bytes[i]) >>> 0;
+      const product = low * 0x1b3;
+      high = (high * 0x1b3 + Math.floor(product / 4294967296) + ((low << 8) >>> 0)) >>> 0;
+      low = product >>> 0;
+    }
+    return high.toString(16).padStart(8, '0') + low.toString(16).padStart(8, '0');
+  }
+
   function bytesToBase64(buffer) {
     const bytes = new Uint8Array(buffer);
     let text = '';
@@ -330,8 +354,9 @@
   }
 
   // For the page's test: sets the form as spec says ({ type, type2, show, width, height,
-  // interval, holdAt }), plays with each frame's checksum, and answers what was received.
-  // holdAt keeps the first animation's frame of that number on the screen once it came.
+  // interval, holdAt, types }), plays, and answers what was received, with the checksum of
+  // every frame as the page got it. holdAt keeps the first animation's frame of that number on the screen once it
+  // came; types, if given, are played instead of the menus' (any numbers, refused ones too).
   window.playgroundTest = {
     run: function (spec) {
       controls.type.value = String(spec.type);
@@ -341,7 +366,7 @@
       controls.height.value = String(spec.height);
       controls.interval.value = String(spec.interval);
       controls.source.value = 'builtin';
-      return playFromForm({ checksums: true, holdAt: spec.holdAt }).then(function (done) {
+      return playFromForm({ checksums: true, holdAt: spec.holdAt, types: spec.types }).then(function (done) {
         const answer = { message: messageBox.hidden ? '' : messageBox.textContent,
                          status: statusLine.textContent, animations: [] };
         if (!done) return answer;
@@ -351,7 +376,7 @@
                           refused: a.refused, checksums: a.checksums };
           if (a.held) {
             const rect = a.canvas.getBoundingClientRect();
-            entry.held = { frame: a.held.frame, checksum: a.held.checksum,
+            entry.held = { frame: a.held.frame, checksum: fnv1a64(a.held.pixels),
                            pixels: bytesToBase64(a.held.pixels),
                            left: rect.left, top: rect.top, width: rect.width, height: rect.height,
                            ratio: window.devicePixelRatio };

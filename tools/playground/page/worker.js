@@ -4,7 +4,7 @@
 //
 // The page sends one message: { animations: [{ key, type, show }], width, height, interval,
 // picture (an ArrayBuffer of width x height x 4 bytes in the library's order, or null for the
-// built-in picture), checksums (true to have each frame's FNV-1a 64) }. The worker answers
+// built-in picture) }. The worker answers
 // with messages of kind 'refused', 'failed', 'start', 'frame', 'end' and 'done'.
 self.onmessage = function (event) {
   const job = event.data;
@@ -12,12 +12,10 @@ self.onmessage = function (event) {
   const hooks = {
     onAnimationStart: function (key, type) { self.postMessage({ kind: 'start', key: key, type: type }); },
     onAnimationEnd: function (key, type) { self.postMessage({ kind: 'end', key: key, type: type }); },
-    onAnimationFrame: function (key, frame, pointer, width, height, high, low) {
+    onAnimationFrame: function (key, frame, pointer, width, height) {
       const pixels = module.HEAPU8.slice(pointer, pointer + width * height * 4);
-      const checksum = job.checksums
-        ? high.toString(16).padStart(8, '0') + low.toString(16).padStart(8, '0') : '';
       self.postMessage({ kind: 'frame', key: key, frame: frame, width: width, height: height,
-                         pixels: pixels.buffer, checksum: checksum }, [pixels.buffer]);
+                         pixels: pixels.buffer }, [pixels.buffer]);
     },
   };
   UIAnimationPlayground(hooks).then(function (instance) {
@@ -44,7 +42,7 @@ self.onmessage = function (event) {
         self.postMessage({ kind: 'refused', key: animation.key, type: animation.type });
       }
     }
-    if (added > 0) module._PlaygroundPlay(job.checksums ? 1 : 0);
+    if (added > 0) module._PlaygroundPlay();
     for (const buffer of buffers) module._PlaygroundFree(buffer);
     self.postMessage({ kind: 'done', added: added });
   }, function (error) {

@@ -7,7 +7,7 @@ directions across the table, and two types side by side in one Play); the checks
 frame the browser received must equal the native library's for the same picture, size, type
 and direction. A screenshot taken with a frame held mid-animation must show that frame's
 pixels on the canvas, and a file that is not a picture, and a size over the limit, must get a
-message on the page, as must a type the library refuses.
+message on the page, as must a type the library refuses; a PNG chosen in the page plays.
     check_playground.py RENDER FRAME_CHECKSUMS WORK_FOLDER
 """
 import base64
@@ -227,7 +227,26 @@ def check_screenshot(driver, native, work, case):
         type_, hold, opaque, transparent)
 
 
-def check_bad_input(driver, work):
+def choose_file(driver, path):
+    element = driver.session_call("POST", "/element", {"using": "css selector", "value": "#file"})
+    driver.session_call("POST", "/element/%s/value" % list(element.values())[0], {"text": path})
+    for _ in range(200):
+        status = driver.run("return document.getElementById('status').getAttribute('data-state');")
+        if status in ("picked", "bad-picture"):
+            return status
+        time.sleep(0.1)
+    fail("choosing %s had no effect on the page" % path)
+
+
+def check_pictures(driver, gallery, work):
+    """A PNG of the user's is decoded and played; a size over the limit, a refused type and a file
+    that is not a picture get a message."""
+    if choose_file(driver, os.path.join(gallery, "type24-in-sheet.png")) != "picked":
+        fail("a PNG file was not taken: %s" % driver.run("return window.playgroundTest.message();"))
+    answer = play(driver, {"type": 24, "show": True, "width": WIDTH, "height": HEIGHT,
+                           "interval": INTERVAL, "picture": "file"})
+    if answer.get("message") or answer.get("state") != "done" or not answer["animations"][0]["frames"]:
+        fail("the chosen picture was not played: %s" % answer)
     answer = play(driver, {"type": 24, "show": True, "width": 5000, "height": HEIGHT, "interval": INTERVAL})
     if "4096" not in answer.get("message", ""):
         fail("a size over the limit got no message: %s" % answer)
@@ -238,14 +257,8 @@ def check_bad_input(driver, work):
     not_picture = os.path.join(work, "not-a-picture.png")
     with open(not_picture, "w") as file:
         file.write("this is text, not a picture\n")
-    element = driver.session_call("POST", "/element", {"using": "css selector", "value": "#file"})
-    element_id = list(element.values())[0]
-    driver.session_call("POST", "/element/%s/value" % element_id, {"text": not_picture})
-    for _ in range(200):
-        message = driver.run("return window.playgroundTest.message();")
-        if message:
-            break
-        time.sleep(0.1)
+    choose_file(driver, not_picture)
+    message = driver.run("return window.playgroundTest.message();")
     if "not-a-picture.png" not in message or "not a picture" not in message:
         fail("a file that is not a picture got no clear message: '%s'" % message)
 
@@ -290,14 +303,15 @@ def main():
         driver.session_call("POST", "/url", {"url": "file://" + os.path.abspath(page)})
         native = check_frames(driver, checksums_program, cases)
         screen = check_screenshot(driver, native, work, cases[0])
-        check_bad_input(driver, work)
+        check_pictures(driver, gallery, work)
     finally:
         if driver.session:
             driver.call("DELETE", "/session/" + driver.session)
         process.terminate()
         process.wait()
     print("playground: ok (%d types of every class the same frames as native, side by side too; %s;"
-          " bad picture and size reported)" % (len(cases), screen))
+          " a PNG played; a file that is not a picture, a size over the limit and a refused type"
+          " reported)" % (len(cases), screen))
 
 
 if __name__ == "__main__":

@@ -282,7 +282,11 @@
                                                { type: 'text/javascript' }));
     }
     worker = new Worker(workerUrl);
-    worker.onmessage = onWorkerMessage;
+    const thisRun = run;
+    // A message a stopped worker had already sent belongs to no play any more.
+    worker.onmessage = function (event) {
+      if (run === thisRun && run.resolve) onWorkerMessage(event);
+    };
     worker.onerror = function (event) {
       event.preventDefault();
       finish('failed', 'The worker failed: ' + (event.message || 'unknown error') + '.');
@@ -354,7 +358,7 @@
   }
 
   // For the page's test: sets the form as spec says ({ type, type2, show, width, height,
-  // interval, holdAt, types }), plays, and answers what was received, with the checksum of
+  // interval, picture ('file': the one chosen), holdAt, types }), plays, and answers what was received, with the checksum of
   // every frame as the page got it. holdAt keeps the first animation's frame of that number on the screen once it
   // came; types, if given, are played instead of the menus' (any numbers, refused ones too).
   window.playgroundTest = {
@@ -365,7 +369,7 @@
       controls.width.value = String(spec.width);
       controls.height.value = String(spec.height);
       controls.interval.value = String(spec.interval);
-      controls.source.value = 'builtin';
+      controls.source.value = spec.picture === 'file' ? 'file' : 'builtin';
       return playFromForm({ checksums: true, holdAt: spec.holdAt, types: spec.types }).then(function (done) {
         const answer = { message: messageBox.hidden ? '' : messageBox.textContent,
                          status: statusLine.textContent, animations: [] };

@@ -146,6 +146,9 @@ int WriteGallery(const std::vector<RenderOutcome>& outcomes, const RenderOptions
   for (const RenderOutcome& outcome : outcomes) available += outcome.status == RenderStatus::Done;
   std::printf("gallery: %zu of %zu animations rendered%s\n", available, outcomes.size(),
               available < outcomes.size() ? "; the others are not available yet" : "");
+  if (settings.playground) {
+    std::printf("playground: %s\n", AbsolutePath(JoinPath(options.out, "playground.html")).c_str());
+  }
   std::printf("open %s\n", AbsolutePath(path).c_str());
   return 0;
 }

@@ -151,10 +151,10 @@ window.playgroundTest.run(arguments[0]).then(done, function (e) { done({ error: 
 """
 
 
-def play(driver, spec):
-    answer = driver.run_async(RUN, spec)
+def play(driver, request):
+    answer = driver.run_async(RUN, request)
     if answer.get("error"):
-        fail("the page failed for %s: %s" % (spec, answer["error"]))
+        fail("the page failed for %s: %s" % (request, answer["error"]))
     return answer
 
 

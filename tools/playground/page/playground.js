@@ -357,20 +357,21 @@
     return btoa(text);
   }
 
-  // For the page's test: sets the form as spec says ({ type, type2, show, width, height,
-  // interval, picture ('file': the one chosen), holdAt, types }), plays, and answers what was received, with the checksum of
-  // every frame as the page got it. holdAt keeps the first animation's frame of that number on the screen once it
-  // came; types, if given, are played instead of the menus' (any numbers, refused ones too).
+  // For the page's test: sets the form as the request says ({ type, type2, show, width,
+  // height, interval, picture ('file': the one chosen), holdAt, types }), plays, and answers
+  // what was received, with the checksum of every frame as the page got it. holdAt keeps the
+  // first animation's frame of that number on the screen once it came; types, if given, are
+  // played instead of the menus' (any numbers, refused ones too).
   window.playgroundTest = {
-    run: function (spec) {
-      controls.type.value = String(spec.type);
-      controls.type2.value = String(spec.type2 || 0);
-      controls.direction.value = spec.show ? '1' : '0';
-      controls.width.value = String(spec.width);
-      controls.height.value = String(spec.height);
-      controls.interval.value = String(spec.interval);
-      controls.source.value = spec.picture === 'file' ? 'file' : 'builtin';
-      return playFromForm({ checksums: true, holdAt: spec.holdAt, types: spec.types }).then(function (done) {
+    run: function (request) {
+      controls.type.value = String(request.type);
+      controls.type2.value = String(request.type2 || 0);
+      controls.direction.value = request.show ? '1' : '0';
+      controls.width.value = String(request.width);
+      controls.height.value = String(request.height);
+      controls.interval.value = String(request.interval);
+      controls.source.value = request.picture === 'file' ? 'file' : 'builtin';
+      return playFromForm({ checksums: true, holdAt: request.holdAt, types: request.types }).then(function (done) {
         const answer = { message: messageBox.hidden ? '' : messageBox.textContent,
                          status: statusLine.textContent, animations: [] };
         if (!done) return answer;

@@ -93,7 +93,9 @@ class Playground : public IAnimationCallback {
     }
     if (passes == 0) firstPassMs = NowMs();
     ++passes;
-    const uint32_t due = firstPassMs + passes * interval;
+    // A millisecond more, so that the next frame is due even if the library's clock rounds
+    // otherwise than this one.
+    const uint32_t due = firstPassMs + passes * interval + 1;
     while (static_cast<int32_t>(NowMs() - due) < 0) {
     }
   }

@@ -3,6 +3,7 @@
 #   1. the optimised native build (unit tests, export check, tools end to end, benchmark smoke),
 #      installed into a folder and packaged as .deb files (a hardened build of the library and
 #      tools), both serving an outside host,
+#      and the gallery's playground (the library compiled to WebAssembly) in headless Chromium,
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (and, on a
 #      processor without AVX-512, in a build whose AVX-512 kernels are AVX2 code of that width),
 #   3. the native 32-bit build (layout checks and unit tests),
@@ -54,6 +55,9 @@ if grep -qw avx2 /proc/cpuinfo && ! grep -qw avx512bw /proc/cpuinfo; then
   ninja -C build/wide-lanes
   quiet_ctest --test-dir build/wide-lanes --output-on-failure -j "$jobs"
 fi
+
+section "playground in headless Chromium"
+scripts/test-playground.sh 2>&1 | grep -vE "$passing_lines"
 
 if [ -x scripts/test-m32.sh ]; then
   section "32-bit native build"

@@ -163,6 +163,11 @@ std::string GalleryPage(const std::vector<RenderOutcome>& outcomes, const TypeCa
           "<i>t</i> draws what entry <i>t</i>&nbsp;+&nbsp;1 names. Each card from 64 on shows "
           "both the entry at the type's own position and the entry at the next position, which "
           "describes it. Entries 78 to 80 are empty.</p>\n";
+  if (settings.playground) {
+    html << "<p class=\"about\"><a href=\"playground.html\">The playground</a> plays any type "
+            "live in the browser, on the built-in picture or one of yours: the library itself, "
+            "compiled to WebAssembly.</p>\n";
+  }
   html << "<p id=\"load-check\" data-status=\"pending\">checking animations&hellip;</p>\n";
   html << "<div class=\"cards\">\n";
   for (unsigned type = kFirstType; type <= kLastType; ++type) {

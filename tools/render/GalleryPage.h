@@ -16,6 +16,7 @@ struct GallerySettings {
   int height = 160;
   unsigned intervalMs = 30;
   std::string pictureName;  // "the built-in picture" or the input file's name
+  bool playground = false;  // playground.html is written beside the page
 };
 
 // outcomes holds both directions of every type it shows, in any order.

@@ -13,6 +13,7 @@
 #include "ImageFile.h"
 #include "Options.h"
 #include "OutputFiles.h"
+#include "PlaygroundPage.h"
 #include "Renderer.h"
 #include "TypeCatalogue.h"
 
@@ -126,14 +127,28 @@ int WriteGallery(const std::vector<RenderOutcome>& outcomes, const RenderOptions
   settings.height = options.height;
   settings.intervalMs = options.intervalMs;
   settings.pictureName = options.input.empty() ? "the built-in picture" : options.input;
-  const std::string page = GalleryPage(outcomes, TypeCatalogue(), settings);
+  const TypeCatalogue catalogue;
+  std::string module, why, error;
+  settings.playground = ReadPlaygroundModule(module, why);
+  if (settings.playground) {
+    const std::string playground = PlaygroundPage(module, catalogue, settings);
+    if (!WriteWholeFile(JoinPath(options.out, "playground.html"), playground.data(),
+                        playground.size(), error)) {
+      return Fail(kExitCannotWrite, error);
+    }
+  } else {
+    std::printf("playground: playground.html not written: %s\n", why.c_str());
+  }
+  const std::string page = GalleryPage(outcomes, catalogue, settings);
   const std::string path = JoinPath(options.out, "index.html");
-  std::string error;
   if (!WriteWholeFile(path, page.data(), page.size(), error)) return Fail(kExitCannotWrite, error);
   size_t available = 0;
   for (const RenderOutcome& outcome : outcomes) available += outcome.status == RenderStatus::Done;
   std::printf("gallery: %zu of %zu animations rendered%s\n", available, outcomes.size(),
               available < outcomes.size() ? "; the others are not available yet" : "");
+  if (settings.playground) {
+    std::printf("playground: %s\n", AbsolutePath(JoinPath(options.out, "playground.html")).c_str());
+  }
   std::printf("open %s\n", AbsolutePath(path).c_str());
   return 0;
 }

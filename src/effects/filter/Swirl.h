@@ -33,6 +33,9 @@ class SwirlAngles {
   // Fills the row's granule (columns granule x kGranule on, up to the row's end) unless it is
   // filled: y is the row's normalised ordinate, x the abscissae of every column.
   void Fill(int32_t row, int32_t granule, float y, const float* x) const;
+  bool Filled(int32_t row, int32_t granule) const {
+    return filled[static_cast<size_t>(row) * granules + granule];
+  }
   // Fills every granule of rows [firstRow, endRow) not yet filled.
   void FillRows(int32_t firstRow, int32_t endRow) const;
   int32_t GranulesPerRow() const { return granules; }

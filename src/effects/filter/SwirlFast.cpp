@@ -228,7 +228,7 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
     std::vector<float> x(static_cast<size_t>(width));
     NormalisedColumns(fast.frame, x.data());
     const bool tabulated = angles && angles->Fits(width, height);
-    std::vector<float> rowAngles(tabulated ? 0 : static_cast<size_t>(width));
+    std::vector<float> rowAngles(static_cast<size_t>(width));
     const int32_t granules = (width + SwirlAngles::kGranule - 1) / SwirlAngles::kGranule;
     std::vector<uint8_t> live(static_cast<size_t>(granules));
 #if defined(UIANIM_VECTOR_KERNELS)
@@ -241,19 +241,33 @@ bool SwirlPictureFastOn(SwirlPath path, uint32_t* target, const uint32_t* source
       // The angles of the granules where some pixel may have a source; the others are never
       // read, and their pixels have no source.
       const double yy = static_cast<double>(y) * y;
+      int32_t liveGranules = 0;
       for (int32_t granule = 0; granule < granules; ++granule) {
         const int32_t first = granule * SwirlAngles::kGranule;
         const int32_t end = std::min(width, first + SwirlAngles::kGranule);
         live[static_cast<size_t>(granule)] =
             MayReach(fast, yy, x[static_cast<size_t>(first)], x[static_cast<size_t>(end - 1)]);
+        liveGranules += live[static_cast<size_t>(granule)];
+      }
+      // The table takes the angles of a row where at least half of it needs them. Elsewhere
+      // they are computed for this frame alone, but for granules the table holds already:
+      // the few live granules of a strong swirl's rows lie along a ring that crosses nearly
+      // every row, and stored they would touch nearly every page of a table the system hands
+      // out anew, each first touch costing as much as a few hundred angles.
+      const bool stored = tabulated && 2 * liveGranules >= granules;
+      for (int32_t granule = 0; granule < granules; ++granule) {
         if (!live[static_cast<size_t>(granule)]) continue;
-        if (tabulated) {
+        const int32_t first = granule * SwirlAngles::kGranule;
+        const int32_t end = std::min(width, first + SwirlAngles::kGranule);
+        if (stored) {
           angles->Fill(i, granule, y, x.data());
+        } else if (tabulated && angles->Filled(i, granule)) {
+          std::copy(angles->Row(i) + first, angles->Row(i) + end, rowAngles.data() + first);
         } else {
           SwirlRowAngles(x.data() + first, y, end - first, rowAngles.data() + first);
         }
       }
-      const float* angle = tabulated ? angles->Row(i) : rowAngles.data();
+      const float* angle = stored ? angles->Row(i) : rowAngles.data();
       const SwirlRowEstimate row = MakeSwirlRowEstimate(fast.frame, y);
       uint32_t* line = target + static_cast<size_t>(i) * width;
       // Runs of granules alike: those within reach mapped, the others cleared or left alone.

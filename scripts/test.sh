@@ -28,8 +28,14 @@ quiet_ctest() {
 }
 
 section "optimised build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# With the gallery's playground, whose test (headless Chromium) runs among the others.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_PLAYGROUND=ON \
+  >/dev/null
 ninja -C build/release
+if ! ctest --test-dir build/release -N -R '^ToolsPlaygroundPlaysInChromium$' | grep -q 'Total Tests: 1'; then
+  echo "test.sh: the playground's module was not built (is emscripten installed?)" >&2
+  exit 1
+fi
 quiet_ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 section "install, Debian packages and an outside host"
@@ -55,9 +61,6 @@ if grep -qw avx2 /proc/cpuinfo && ! grep -qw avx512bw /proc/cpuinfo; then
   ninja -C build/wide-lanes
   quiet_ctest --test-dir build/wide-lanes --output-on-failure -j "$jobs"
 fi
-
-section "playground in headless Chromium"
-scripts/test-playground.sh 2>&1 | grep -vE "$passing_lines"
 
 if [ -x scripts/test-m32.sh ]; then
   section "32-bit native build"

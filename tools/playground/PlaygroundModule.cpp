@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -114,9 +115,13 @@ Playground playground;
 
 extern "C" {
 
-// A buffer for a picture of width x height pixels, or null when it cannot be had.
+// A buffer for a picture of width x height pixels, or null when it cannot be had (the size
+// is counted in 64 bits: this platform's size_t has 32).
 EMSCRIPTEN_KEEPALIVE uint32_t* PlaygroundBuffer(int width, int height) {
-  return static_cast<uint32_t*>(malloc(static_cast<size_t>(width) * height * 4));
+  if (width <= 0 || height <= 0) return nullptr;
+  const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+  if (bytes > SIZE_MAX) return nullptr;
+  return static_cast<uint32_t*>(malloc(static_cast<size_t>(bytes)));
 }
 
 EMSCRIPTEN_KEEPALIVE void PlaygroundFree(uint32_t* buffer) {

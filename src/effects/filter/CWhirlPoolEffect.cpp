@@ -21,14 +21,14 @@ namespace {
 
 // The table's rows filled by each of the first four frames, in tenths of the picture, beyond
 // the angles the frames need. Coming in, the strong swirls of the first frames need few
-// angles and the weak ones after them every one: the first four fill the table ahead, in
-// shares that keep the first frame short and leave the others about as long as the heaviest
-// ones that follow. Going out, the first frame (strength 0) needs none and the second every
-// one: the first fills half, so that the two share the work.
+// angles and the weak ones after them every one: the first frame fills nothing ahead, so that
+// it comes at once, and the next three fill the table in shares that leave them about as long
+// as the heaviest frames that follow. Going out, the first frame (strength 0) needs none and
+// the second every one: the first fills half, so that the two share the work.
 struct FillAhead {
   int tenthsByFrame[4];
 };
-constexpr FillAhead kFillAheadIn = {{2, 5, 8, 10}};
+constexpr FillAhead kFillAheadIn = {{0, 4, 7, 10}};
 constexpr FillAhead kFillAheadOut = {{5, 10, 10, 10}};
 
 }  // namespace

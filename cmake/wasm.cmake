@@ -26,6 +26,5 @@ endforeach()
 # AddAnimation catches std::bad_alloc to refuse an item whose tables cannot be allocated, so
 # exceptions must be caught (emcc only throws them by default). A failed allocation returns
 # null (or throws) instead of aborting, and memory grows for the large pictures a host hands.
-set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0")

@@ -3,12 +3,15 @@
 # the library on its plain paths (no vector level exists there), its unit tests and the frame
 # timer's smoke run, all run by ctest under Node; and its frames compared with those of the
 # native 64-bit library (built in build/frame-reference). The test of managers on several
-# threads is left out, as the module has no threads (tests/CMakeLists.txt); the shared
-# library's export, SONAME and libm checks have no counterpart in an archive. Needs Debian's
-# emscripten, nodejs, cmake, ninja-build and googletest (its sources).
+# threads is left out, as the module has no threads (tests/CMakeLists.txt). The archives are
+# checked to take no function of the C library's mathematics but sqrt; the shared library's
+# export and SONAME checks have no counterpart there. Needs Debian's emscripten, nodejs, cmake,
+# ninja-build and googletest (its sources).
 #
-# The whole suite runs: about N minutes of two cores with the build. UIANIM_WASM_GTEST_FILTER
-# can narrow the unit tests, as UIANIM_ARM64_GTEST_FILTER does for scripts/test-arm64.sh.
+# The whole suite runs, in eight shards of the unit tests (see tests/CMakeLists.txt): about 2.5
+# minutes of two cores, the build included, of which the tests take 25 seconds.
+# UIANIM_WASM_GTEST_FILTER can narrow the unit tests, as UIANIM_ARM64_GTEST_FILTER does for
+# scripts/test-arm64.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -16,6 +16,8 @@ packages=(
   # headers make needless.
   g++-12-multilib libc6-dev:i386
   g++-aarch64-linux-gnu qemu-user-static lintian
+  # The WebAssembly build, and the Node that runs its tests.
+  emscripten nodejs
   libbenchmark-dev:i386 libopencv-core-dev:i386 libopencv-imgproc-dev:i386
   # The arm64 packages' build: the tools' libraries, and the C and C++ libraries whose
   # packages dpkg-shlibdeps names as the arm64 library's dependencies.

@@ -8,7 +8,8 @@
 #      processor without AVX-512, in a build whose AVX-512 kernels are AVX2 code of that width),
 #   3. the native 32-bit build (layout checks and unit tests),
 #   4. the arm64 build under qemu (unit tests, frames against the native library), and the
-#      arm64 .deb packages, checked by an arm64 host built against them,
+#      arm64 .deb packages, checked by an arm64 host built against them; the WebAssembly build
+#      under Node (unit tests, frames against the native library),
 #   5. the 32-bit and 64-bit Windows DLLs under Wine, then the Windows SDK archive of both and,
 #      on the files taken out of it, for each architecture a Microsoft-ABI host, a CMake host
 #      project and the layered-window demo under Xvfb,
@@ -72,6 +73,11 @@ if [ -x scripts/test-arm64.sh ]; then
   scripts/test-arm64.sh 2>&1 | grep -vE "$passing_lines"
   scripts/package-deb.sh --arch arm64
   sh tests/consumer/check_packages.sh dist build/release build/install-check/packages-arm64 arm64
+fi
+
+if [ -x scripts/test-wasm.sh ]; then
+  section "WebAssembly under Node"
+  scripts/test-wasm.sh 2>&1 | grep -vE "$passing_lines"
 fi
 
 if [ -x scripts/test-windows.sh ]; then

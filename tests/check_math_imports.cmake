@@ -1,24 +1,44 @@
 # Fails if the shared library takes any function of the C library's mathematics library but
 # sqrt from the loader: its frames then depend on no libm. LIBM is the target's libm.so.6, NM
 # the target's nm (the build machine's by default).
+#
+# Where the library is archives (LIBRARY a list of them: WebAssembly, whose module links the C
+# library's mathematics in), MATH_SOURCES names instead the folder of that C library's
+# mathematics sources, a function a file, and the archives may leave none of those names but
+# sqrt undefined.
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 if(NOT NM)
   set(NM nm)
 endif()
-foreach(variable LIBRARY LIBM)
-  if(NOT EXISTS "${${variable}}")
-    message(FATAL_ERROR "${variable} not found: '${${variable}}'")
-  endif()
+if(MATH_SOURCES)
+  set(required LIBRARY MATH_SOURCES)
+else()
+  set(required LIBRARY LIBM)
+endif()
+foreach(variable IN LISTS required)
+  foreach(path IN LISTS ${variable})
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "${variable} not found: '${path}'")
+    endif()
+  endforeach()
 endforeach()
 
 function(symbol_names file options result)
-  execute_process(COMMAND ${NM} -D ${options} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  # An archive's symbols are its members' own; a shared object's, those the loader sees.
+  if(NOT file MATCHES "\\.a$")
+    list(PREPEND options -D)
+  endif()
+  execute_process(COMMAND ${NM} ${options} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${NM} failed on ${file}")
   endif()
   string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
   set(names "")
   foreach(line IN LISTS lines)
+    # An archive's member headers ("Frames.cpp.o:") name no symbol.
+    if(line MATCHES ":$")
+      continue()
+    endif()
     # "U cos@GLIBC_2.2.5" or "000... W atan2@@GLIBC_2.2.5": the name without its version.
     string(REGEX REPLACE "^.* ([^ @]+)(@.*)?$" "\\1" name "${line}")
     list(APPEND names ${name})
@@ -26,8 +46,19 @@ function(symbol_names file options result)
   set(${result} "${names}" PARENT_SCOPE)
 endfunction()
 
-symbol_names(${LIBRARY} --undefined-only imported)
-symbol_names(${LIBM} --defined-only provided)
+set(imported "")
+foreach(file IN LISTS LIBRARY)
+  symbol_names(${file} --undefined-only names)
+  list(APPEND imported ${names})
+endforeach()
+if(MATH_SOURCES)
+  file(GLOB sources RELATIVE ${MATH_SOURCES} ${MATH_SOURCES}/*.c)
+  list(TRANSFORM sources REPLACE "\\.c$" "")
+  set(provided ${sources})
+  set(LIBM "the C library's mathematics")
+else()
+  symbol_names(${LIBM} --defined-only provided)
+endif()
 set(taken "")
 foreach(name IN LISTS imported)
   if(name IN_LIST provided AND NOT name STREQUAL "sqrt")

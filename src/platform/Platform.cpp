@@ -5,8 +5,27 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
 #else
 #include <cerrno>
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// A module without threads has no futex of its own to wait on, and its nanosleep spins. Where
+// the JavaScript engine lets the calling thread block (Node, and a Worker of a cross-origin
+// isolated page, which both have SharedArrayBuffer), Atomics.wait on a cell that nobody
+// notifies blocks for the time asked. Where blocking is refused (a page's main thread, a Worker
+// without isolation) this returns 0, and the caller waits by reading the clock.
+EM_JS(int, uianim_block_ms, (double ms), {
+  if (typeof SharedArrayBuffer == "undefined" || typeof Atomics == "undefined") return 0;
+  try {
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
 #endif
 
 namespace platform {
@@ -30,6 +49,11 @@ uint32_t SystemNowMs() {
 void SystemSleepMs(uint32_t ms) {
 #if defined(_WIN32)
   Sleep(ms);
+#elif defined(__EMSCRIPTEN__)
+  if (uianim_block_ms(ms)) return;
+  const double start = emscripten_get_now();
+  while (emscripten_get_now() - start < ms) {
+  }
 #else
   timespec request{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&request, &request) != 0 && errno == EINTR) {

@@ -406,8 +406,11 @@ std::vector<RegionWarp> Panels(int32_t w, int32_t h, int32_t size, bool alongCol
 TEST(WarpFastPath, WarpsDrawnTogetherGiveThePlainBytes) {
   const std::vector<NamedRow> rows = VectorRows();
   Corners random;
-  for (const auto& [w, h] : {std::pair{150, 70}, std::pair{70, 150}, std::pair{1, 40},
-                             std::pair{40, 1}, std::pair{0, 0}, std::pair{700, 45}}) {
+  for (const auto& picture : {std::pair{150, 70}, std::pair{70, 150}, std::pair{1, 40},
+                              std::pair{40, 1}, std::pair{0, 0}, std::pair{700, 45}}) {
+    // Named copies, not a structured binding: the lambda below captures them (C++17).
+    const int32_t w = picture.first;
+    const int32_t h = picture.second;
     const Picture source = VariedPicture(w, h);
     for (const bool alongColumns : {true, false}) {
       for (const int32_t size : {1, 2, 7, 20}) {

@@ -1,9 +1,10 @@
-# The playground's module for a native build: the same source configured again with emcmake
-# in a folder of this build, its module built there and copied beside uianim-render, which
-# inlines it into playground.html. Included from tools/render when UIANIM_BUILD_PLAYGROUND is on.
-find_program(UIANIM_EMCMAKE emcmake)
-if(NOT UIANIM_EMCMAKE)
-  message(WARNING "The playground's module is not built: it needs emcmake (Debian package emscripten)")
+# The playground's module for a native build: the same source configured again for
+# WebAssembly (cmake/wasm.cmake, with the flags of every WebAssembly build) in a folder of this
+# build, its module built there and copied beside uianim-render, which inlines it into
+# playground.html. Included from tools/render when UIANIM_BUILD_PLAYGROUND is on.
+find_program(UIANIM_EMCC emcc)
+if(NOT UIANIM_EMCC)
+  message(WARNING "The playground's module is not built: it needs emcc (Debian package emscripten)")
   return()
 endif()
 include(ExternalProject)
@@ -19,8 +20,9 @@ set(UIANIM_PLAYGROUND_ENV ${CMAKE_COMMAND} -E env NODE_PATH=${UIANIM_PLAYGROUND_
 ExternalProject_Add(uianim_playground_module
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${UIANIM_PLAYGROUND_WASM_DIR}
-  CONFIGURE_COMMAND ${UIANIM_PLAYGROUND_ENV} ${UIANIM_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
-                    -G Ninja -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_TESTS=OFF
+  CONFIGURE_COMMAND ${UIANIM_PLAYGROUND_ENV} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
+                    -G Ninja -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/wasm.cmake
+                    -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_TESTS=OFF
                     -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF
   BUILD_COMMAND ${UIANIM_PLAYGROUND_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --target uianim-playground
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/tools/playground/uianim-playground.js

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev valgrind
   libgtest-dev libbenchmark-dev libopencv-dev
   libpng-dev libjpeg-dev libwebp-dev libsdl2-dev
-  chromium chromium-driver xvfb xauth imagemagick fontconfig fonts-wqy-microhei
+  chromium chromium-driver firefox-esr xvfb xauth imagemagick fontconfig fonts-wqy-microhei
   dpkg-dev devscripts file pkgconf llvm-14 lld-14 zip unzip
   mingw-w64 wine wine32:i386 wine64
   # g++ -m32: the versioned multilib compiler and the i386 C library's headers (with the

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The gallery's playground in headless Chromium: a native build with the playground's module
-# (the library compiled to WebAssembly with Debian's emscripten, through emcmake), then the
-# test that opens playground.html from file:// through chromedriver and compares the frames
-# the page received with the native library's (tests/tools/check_playground.py). Needs
-# emscripten, chromium and chromium-driver.
+# The gallery's playground in headless browsers: a native build with the playground's module
+# (the library compiled to WebAssembly with Debian's emscripten, cmake/wasm.cmake), then the
+# test that opens playground.html from file:// in Chromium (through chromedriver) and in
+# Firefox (through its Marionette protocol) and compares the frames the page received with the
+# native library's (tests/tools/check_playground.py). Needs emscripten, chromium,
+# chromium-driver and firefox-esr.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,4 +14,4 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_PLAYGROUND=ON \
   -DUIANIM_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" uianim-render uianim-frame-checksums
-ctest --test-dir "$build" --output-on-failure -R '^ToolsPlaygroundPlaysInChromium$'
+ctest --test-dir "$build" --output-on-failure -R '^ToolsPlaygroundPlaysInBrowsers$'

@@ -3,7 +3,8 @@
 #   1. the optimised native build (unit tests, export check, tools end to end, benchmark smoke),
 #      installed into a folder and packaged as .deb files (a hardened build of the library and
 #      tools), both serving an outside host,
-#      and the gallery's playground (the library compiled to WebAssembly) in headless Chromium,
+#      and the gallery's playground (the library compiled to WebAssembly) in headless Chromium
+#      and Firefox,
 #   2. the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (and, on a
 #      processor without AVX-512, in a build whose AVX-512 kernels are AVX2 code of that width),
 #   3. the native 32-bit build (layout checks and unit tests),
@@ -29,11 +30,11 @@ quiet_ctest() {
 }
 
 section "optimised build"
-# With the gallery's playground, whose test (headless Chromium) runs among the others.
+# With the gallery's playground, whose test (headless Chromium and Firefox) runs among the others.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_PLAYGROUND=ON \
   >/dev/null
 ninja -C build/release
-if ! ctest --test-dir build/release -N -R '^ToolsPlaygroundPlaysInChromium$' | grep -q 'Total Tests: 1'; then
+if ! ctest --test-dir build/release -N -R '^ToolsPlaygroundPlaysInBrowsers$' | grep -q 'Total Tests: 1'; then
   echo "test.sh: the playground's module was not built (is emscripten installed?)" >&2
   exit 1
 fi

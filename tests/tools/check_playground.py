@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The gallery's playground in headless Chromium, driven through WebDriver (chromedriver).
+"""The gallery's playground in headless Chromium, driven through WebDriver (chromedriver), and in
+headless Firefox where it is installed, driven through its Marionette protocol.
 
 The page is opened from file://, as a user opens it by double-click. Through its test hook it
 plays a type of every effect class whose frames do not depend on the clock (in both
@@ -7,7 +8,8 @@ directions across the table, and two types side by side in one Play); the checks
 frame the browser received must equal the native library's for the same picture, size, type
 and direction. A screenshot taken with a frame held mid-animation must show that frame's
 pixels on the canvas, and a file that is not a picture, and a size over the limit, must get a
-message on the page, as must a type the library refuses; a PNG chosen in the page plays.
+message on the page, as must a type the library refuses; a PNG chosen in the page plays. Firefox
+plays the same table of types and must receive the same frames.
     check_playground.py RENDER FRAME_CHECKSUMS WORK_FOLDER
 """
 import base64
@@ -65,6 +67,84 @@ class WebDriver:
 
     def run(self, script, *arguments):
         return self.session_call("POST", "/execute/sync", {"script": script, "args": list(arguments)})
+
+
+class Marionette:
+    """Firefox's own remote protocol, spoken directly: each message is its length in decimal, a
+    colon and a JSON array; a command is [0, id, name, parameters], its answer [1, id, error,
+    result]."""
+
+    def __init__(self, port):
+        self.socket = None
+        self.port = port
+        self.next_id = 0
+        self.pending = b""
+
+    def connect(self):
+        for _ in range(300):
+            try:
+                self.socket = socket.create_connection(("127.0.0.1", self.port), timeout=180)
+                self.receive()  # the greeting
+                return True
+            except (ConnectionError, OSError):
+                time.sleep(0.1)
+        return False
+
+    def receive(self):
+        while b":" not in self.pending:
+            self.pending += self.socket.recv(65536)
+        length, _, rest = self.pending.partition(b":")
+        while len(rest) < int(length):
+            rest += self.socket.recv(65536)
+        self.pending = rest[int(length):]
+        return json.loads(rest[:int(length)].decode())
+
+    def command(self, name, parameters):
+        self.next_id += 1
+        message = json.dumps([0, self.next_id, name, parameters]).encode()
+        self.socket.sendall(b"%d:" % len(message) + message)
+        answer = self.receive()
+        if answer[2]:
+            fail("Marionette %s: %s" % (name, str(answer[2])[:500]))
+        return answer[3]
+
+    def run_async(self, script, *arguments):
+        return self.command("WebDriver:ExecuteAsyncScript", {"script": script, "args": list(arguments)})["value"]
+
+    def run(self, script, *arguments):
+        return self.command("WebDriver:ExecuteScript", {"script": script, "args": list(arguments)})["value"]
+
+
+def check_in_firefox(firefox, checksums_program, cases, page, work):
+    """The table of types again in headless Firefox: its Blob worker and WebAssembly from file://
+    must hand over the same frames."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    profile = tempfile.mkdtemp(prefix="firefox.", dir=work)
+    with open(os.path.join(profile, "user.js"), "w") as prefs:
+        for name, value in (("marionette.port", port), ("browser.shell.checkDefaultBrowser", False),
+                            ("datareporting.policy.dataSubmissionEnabled", False),
+                            ("app.update.auto", False), ("browser.startup.homepage_override.mstone", "ignore")):
+            prefs.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+    log = open(os.path.join(work, "firefox.log"), "w")
+    process = subprocess.Popen([firefox, "--headless", "--marionette", "--no-remote", "--profile", profile],
+                               stdout=log, stderr=log)
+    driver = Marionette(port)
+    try:
+        if not driver.connect():
+            fail("Firefox's Marionette did not answer (see %s)" % log.name)
+        driver.command("WebDriver:NewSession", {"capabilities": {}})
+        driver.command("WebDriver:SetTimeouts", {"script": 120000})
+        driver.command("WebDriver:Navigate", {"url": "file://" + os.path.abspath(page)})
+        check_frames(driver, checksums_program, cases)
+        driver.command("WebDriver:DeleteSession", {})
+    finally:
+        process.terminate()
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
 
 
 def start_chromedriver(chromedriver, log):
@@ -309,9 +389,12 @@ def main():
             driver.call("DELETE", "/session/" + driver.session)
         process.terminate()
         process.wait()
-    print("playground: ok (%d types of every class the same frames as native, side by side too; %s;"
-          " a PNG played; a file that is not a picture, a size over the limit and a refused type"
-          " reported)" % (len(cases), screen))
+    firefox = shutil.which("firefox-esr") or shutil.which("firefox")
+    if firefox:
+        check_in_firefox(firefox, checksums_program, cases, page, work)
+    print("playground: ok (%d types of every class the same frames as native, side by side too, in"
+          " Chromium%s; %s; a PNG played; a file that is not a picture, a size over the limit and a"
+          " refused type reported)" % (len(cases), " and Firefox" if firefox else "", screen))
 
 
 if __name__ == "__main__":

@@ -55,7 +55,7 @@ bool MayShareMemory(const WarpJob& job, size_t dstCount) {
   const int64_t low = *std::min_element(corners, corners + 4);
   const int64_t high = *std::max_element(corners, corners + 4);
   if (low < -kLargestOffset || high > kLargestOffset ||
-      dstCount > static_cast<uint64_t>(kLargestOffset)) {
+      static_cast<uint64_t>(dstCount) > static_cast<uint64_t>(kLargestOffset)) {
     return true;
   }
   const int64_t source = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.src));

@@ -97,6 +97,7 @@ int32_t NextUnmarked(const MarkWord* words, int32_t count, int32_t from) {
 
 int32_t MarkRandomPairs(MarkWord* words, int32_t count, int32_t pairs, uint32_t& state,
                         const RandomLeaps& leaps, PairTests tests) {
+  static_cast<void>(tests);  // only the vector kernels choose by it
   int32_t fresh = 0;
 #if defined(UIANIM_VECTOR_KERNELS)
   const MarkBitsKernels& kernels = Kernels();

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kRandomValues = 32768;
+[[maybe_unused]] constexpr int32_t kRandomValues = 32768;  // the vector kernels' plans
 
 uint32_t NoisyPixel(uint32_t pixel, int32_t noise) {
   const uint32_t grey = static_cast<uint32_t>(noise) & 0xFF;

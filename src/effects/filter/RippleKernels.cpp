@@ -50,7 +50,10 @@ bool RenderBlock(const int32_t* heights, int32_t i, int32_t width, int32_t count
   if (AnyTrue((Abs(columnStep) > limit) | (Abs(rowStep) > limit))) return false;
   const Ints index = (Ints(i) + Repeat<N>(kLaneNumbers)) + rowStep * width + columnStep;
   const Ints inside = (index > 0) & (index < count);
-  const Words pixels = GatherWhere(inside, source, index);
+  // Where the surface is nearly flat no pixel moves, and the block's sources are its own pixels
+  // in a row: one load, which costs far less than a gather (the block lies below count - width).
+  const Words pixels = AnyTrue((columnStep | rowStep) != 0) ? GatherWhere(inside, source, index)
+                                                            : Words::Load(source + i);
   // Rising slope: colour bytes down by the low byte of dx, alpha by its second byte. Falling:
   // all four bytes up by the low byte of -dx.
   const Ints rising = dx > -1;

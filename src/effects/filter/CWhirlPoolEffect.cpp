@@ -24,12 +24,13 @@ namespace {
 // angles and the weak ones after them every one: the first frame fills nothing ahead, so that
 // it comes at once, and the next three fill the table in shares that leave them about as long
 // as the heaviest frames that follow. Going out, the first frame (strength 0) needs none and
-// the second every one: the first fills half, so that the two share the work.
+// the second every one: the first fills a fifth, little enough to come at once, and leaves the
+// rest to the second, which the host waits for only a frame's interval after the first.
 struct FillAhead {
   int tenthsByFrame[4];
 };
 constexpr FillAhead kFillAheadIn = {{0, 4, 7, 10}};
-constexpr FillAhead kFillAheadOut = {{5, 10, 10, 10}};
+constexpr FillAhead kFillAheadOut = {{2, 10, 10, 10}};
 
 }  // namespace
 

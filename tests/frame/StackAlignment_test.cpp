@@ -44,8 +44,9 @@ class ChecksumHost : public IAnimationCallback {
 // Where the stack lies in the frame of the caller of this function.
 __attribute__((noinline)) uintptr_t StackPlace() {
   volatile char probe = 0;
-  const uintptr_t place = reinterpret_cast<uintptr_t>(&probe);  // a number, not a pointer
-  return place;
+  // Through a volatile pointer: a number, which no compiler takes for a returned address.
+  volatile char* volatile place = &probe;
+  return reinterpret_cast<uintptr_t>(place);
 }
 
 // Calls Play with the stack lowered by at least shift bytes (a multiple of 16) and returns in

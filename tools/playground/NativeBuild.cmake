@@ -8,23 +8,16 @@ if(NOT UIANIM_EMCC)
   return()
 endif()
 include(ExternalProject)
-# Emscripten's optimiser runs under Node and needs Debian's acorn, which Node finds only
-# through NODE_PATH.
-if(DEFINED ENV{NODE_PATH})
-  set(UIANIM_PLAYGROUND_NODE_PATH "$ENV{NODE_PATH}")
-else()
-  set(UIANIM_PLAYGROUND_NODE_PATH /usr/share/nodejs)
-endif()
 set(UIANIM_PLAYGROUND_WASM_DIR ${PROJECT_BINARY_DIR}/playground-wasm)
-set(UIANIM_PLAYGROUND_ENV ${CMAKE_COMMAND} -E env NODE_PATH=${UIANIM_PLAYGROUND_NODE_PATH})
 ExternalProject_Add(uianim_playground_module
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${UIANIM_PLAYGROUND_WASM_DIR}
-  CONFIGURE_COMMAND ${UIANIM_PLAYGROUND_ENV} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
+  # The toolchain file gives emscripten's optimiser the NODE_PATH it needs.
+  CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
                     -G Ninja -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/wasm.cmake
                     -DCMAKE_BUILD_TYPE=Release -DUIANIM_BUILD_TESTS=OFF
                     -DUIANIM_BUILD_TOOLS=OFF -DUIANIM_BUILD_BENCH=OFF
-  BUILD_COMMAND ${UIANIM_PLAYGROUND_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --target uianim-playground
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target uianim-playground
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy_if_different <BINARY_DIR>/tools/playground/uianim-playground.js
                   ${CMAKE_CURRENT_BINARY_DIR}/uianim-playground.js
   # The library's sources are the native build's too: the inner build decides what is stale.

@@ -177,10 +177,18 @@ bool Empty(const RippleBox& box) {
   return box.firstRow >= box.endRow || box.firstColumn >= box.endColumn;
 }
 
-// Source pixels copied unshaded, as a flat surface draws them: pixel 0 never is.
-void CopyFlat(const uint32_t* source, uint32_t* target, int64_t first, int64_t end) {
+// Source pixels copied unshaded, as a flat surface draws them (pixel 0 never is), their alpha
+// scaled by alphaFactor in the same pass.
+void CopyFlat(const uint32_t* source, uint32_t* target, int64_t first, int64_t end,
+              int32_t alphaFactor = kRippleAlphaKept) {
   if (first < 1) first = 1;
-  if (end > first) std::copy(source + first, source + end, target + first);
+  if (end <= first) return;
+  if (alphaFactor == kRippleAlphaKept) {
+    std::copy(source + first, source + end, target + first);
+  } else {
+    CopyScaleAlphaPixels(target + first, source + first, static_cast<size_t>(end - first),
+                         alphaFactor);
+  }
 }
 
 }  // namespace
@@ -209,14 +217,8 @@ void StepRippleInBox(RippleState& state, RippleBox& box, const uint32_t* source,
       ScaleAlphaPixels(target + first, static_cast<size_t>(end - first), alphaFactor);
     }
   };
-  // A flat run, copied with its alpha scaled in the same pass.
   const auto copyFlat = [&](int64_t first, int64_t end) {
-    if (!scaled) return CopyFlat(source, target, first, end);
-    if (first < 1) first = 1;
-    if (end > first) {
-      CopyScaleAlphaPixels(target + first, source + first, static_cast<size_t>(end - first),
-                           alphaFactor);
-    }
+    CopyFlat(source, target, first, end, alphaFactor);
   };
   if (!HasMaps(state)) {
     StepRipple(state, source, target);
